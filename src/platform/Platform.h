@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "AudioOutput.h"
+#include "EventPoster.h"
+#include "EventTap.h"
+#include "FilePanels.h"
+#include "InputSourceService.h"
+#include "LocalEventMonitor.h"
+#include "LoginItemService.h"
+#include "Permissions.h"
+#include "StandardShortcuts.h"
+#include "ToolRunner.h"
+#include "Workspace.h"
+
+namespace corvantis {
+
+// Every OS service the logic uses, bundled so that the application can be built entirely on fakes.
+struct Platform {
+    std::unique_ptr<EventTap> tap;
+    std::unique_ptr<LocalEventMonitor> localMonitor;
+    std::unique_ptr<Permissions> permissions;
+    std::unique_ptr<EventPoster> poster;
+    std::unique_ptr<StandardShortcuts> shortcuts;
+    std::unique_ptr<AudioOutput> audio;
+    std::unique_ptr<InputSourceService> inputSources;
+    std::unique_ptr<LoginItemService> loginItems;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<FilePanels> filePanels;
+    std::unique_ptr<ToolRunner> tools;
+};
+
+}  // namespace corvantis
