@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "AudioOutput.h"
+
+namespace corvantis {
+
+class PulseConnection;
+struct PulseSink;
+
+// The default output through libpulse (PulseAudio, and PipeWire through its pulse server). A device is
+// a sink, numbered by its index plus one so that 0 stays "none". Element 0 moves all channels at once,
+// keeping their balance; elements 1 and 2 are the first two channels of a sink that has them. Volumes
+// are 0 to 1 of the sink's nominal (100 %) volume; amplification above it reads as 1.
+class PulseAudioOutput final : public AudioOutput {
+  public:
+    explicit PulseAudioOutput(std::chrono::milliseconds timeout = std::chrono::milliseconds(1500));
+    ~PulseAudioOutput() override;
+
+    std::optional<DeviceId> defaultDevice() override;
+    bool hasVolume(DeviceId device, int element) override;
+    std::optional<bool> volumeSettable(DeviceId device, int element) override;
+    std::optional<float> volume(DeviceId device, int element) override;
+    bool setVolume(DeviceId device, int element, float value) override;
+    std::optional<std::uint32_t> mute(DeviceId device) override;
+    bool setMute(DeviceId device, std::uint32_t value) override;
+
+  private:
+    std::optional<PulseSink> sink(DeviceId device);
+
+    std::unique_ptr<PulseConnection> connection_;
+};
+
+}  // namespace corvantis

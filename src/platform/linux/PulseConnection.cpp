@@ -1,0 +1,203 @@
+#include "PulseConnection.h"
+
+#include <pulse/introspect.h>
+#include <pulse/operation.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace corvantis {
+
+namespace {
+
+struct ServerQuery {
+    bool done = false;
+    std::optional<std::string> defaultSink;
+};
+
+struct SinkQuery {
+    bool done = false;
+    std::optional<PulseSink> sink;
+};
+
+struct SuccessQuery {
+    bool done = false;
+    bool succeeded = false;
+};
+
+void onServerInfo(pa_context*, const pa_server_info* info, void* userdata) {
+    auto& query = *static_cast<ServerQuery*>(userdata);
+    if (info != nullptr) {
+        query.defaultSink = info->default_sink_name != nullptr ? info->default_sink_name : "";
+    }
+    query.done = true;
+}
+
+void onSinkInfo(pa_context*, const pa_sink_info* info, int endOfList, void* userdata) {
+    auto& query = *static_cast<SinkQuery*>(userdata);
+    if (info != nullptr) {
+        query.sink = PulseSink{info->index, info->volume, info->mute != 0};
+    }
+    // A negative end-of-list is the server's "no such sink"; the query is over either way.
+    if (endOfList != 0) {
+        query.done = true;
+    }
+}
+
+void onSuccess(pa_context*, int success, void* userdata) {
+    auto& query = *static_cast<SuccessQuery*>(userdata);
+    query.succeeded = success != 0;
+    query.done = true;
+}
+
+bool isFinal(pa_context_state_t state) {
+    return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
+}
+
+}  // namespace
+
+PulseConnection::PulseConnection(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+
+PulseConnection::~PulseConnection() {
+    disconnect();
+}
+
+std::optional<std::string> PulseConnection::defaultSinkName() {
+    const auto until = deadline();
+    if (!connect(until)) {
+        return std::nullopt;
+    }
+    ServerQuery query;
+    if (!await(pa_context_get_server_info(context_, onServerInfo, &query), query.done, until)) {
+        return std::nullopt;
+    }
+    return query.defaultSink;
+}
+
+std::optional<PulseSink> PulseConnection::sinkByName(const std::string& name) {
+    const auto until = deadline();
+    if (name.empty() || !connect(until)) {
+        return std::nullopt;
+    }
+    SinkQuery query;
+    if (!await(pa_context_get_sink_info_by_name(context_, name.c_str(), onSinkInfo, &query), query.done,
+               until)) {
+        return std::nullopt;
+    }
+    return query.sink;
+}
+
+std::optional<PulseSink> PulseConnection::sinkByIndex(std::uint32_t index) {
+    const auto until = deadline();
+    if (!connect(until)) {
+        return std::nullopt;
+    }
+    SinkQuery query;
+    if (!await(pa_context_get_sink_info_by_index(context_, index, onSinkInfo, &query), query.done, until)) {
+        return std::nullopt;
+    }
+    return query.sink;
+}
+
+bool PulseConnection::setSinkVolume(std::uint32_t index, const pa_cvolume& volume) {
+    const auto until = deadline();
+    if (!pa_cvolume_valid(&volume) || !connect(until)) {
+        return false;
+    }
+    SuccessQuery query;
+    return await(pa_context_set_sink_volume_by_index(context_, index, &volume, onSuccess, &query), query.done,
+                 until) &&
+           query.succeeded;
+}
+
+bool PulseConnection::setSinkMute(std::uint32_t index, bool muted) {
+    const auto until = deadline();
+    if (!connect(until)) {
+        return false;
+    }
+    SuccessQuery query;
+    return await(pa_context_set_sink_mute_by_index(context_, index, muted ? 1 : 0, onSuccess, &query),
+                 query.done, until) &&
+           query.succeeded;
+}
+
+bool PulseConnection::connect(Clock::time_point deadline) {
+    if (context_ != nullptr) {
+        // Let the context notice a server that went away since the last request.
+        pa_mainloop_iterate(loop_, 0, nullptr);
+        if (isReady()) {
+            return true;
+        }
+        disconnect();
+    }
+    loop_ = pa_mainloop_new();
+    if (loop_ == nullptr) {
+        return false;
+    }
+    context_ = pa_context_new(pa_mainloop_get_api(loop_), "Corvantis");
+    // Never start a server of our own: volume keys act on the session's server or not at all.
+    if (context_ == nullptr || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        disconnect();
+        return false;
+    }
+    while (!isReady()) {
+        if (isFinal(pa_context_get_state(context_)) || !iterate(deadline)) {
+            disconnect();
+            return false;
+        }
+    }
+    return true;
+}
+
+void PulseConnection::disconnect() {
+    if (context_ != nullptr) {
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+    if (loop_ != nullptr) {
+        pa_mainloop_free(loop_);
+        loop_ = nullptr;
+    }
+}
+
+bool PulseConnection::isReady() const {
+    return context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+bool PulseConnection::runUntil(const bool& done, Clock::time_point deadline) {
+    while (!done) {
+        if (!isReady() || !iterate(deadline)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PulseConnection::iterate(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+        return false;
+    }
+    const int wait = static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
+    return pa_mainloop_prepare(loop_, wait) >= 0 && pa_mainloop_poll(loop_) >= 0 &&
+           pa_mainloop_dispatch(loop_) >= 0;
+}
+
+bool PulseConnection::await(pa_operation* operation, const bool& done, Clock::time_point deadline) {
+    if (operation == nullptr) {
+        return false;
+    }
+    const bool finished = runUntil(done, deadline);
+    if (!finished) {
+        pa_operation_cancel(operation);
+    }
+    pa_operation_unref(operation);
+    if (!finished) {
+        // A server that stopped answering is not trusted with the next request either.
+        disconnect();
+    }
+    return finished;
+}
+
+}  // namespace corvantis

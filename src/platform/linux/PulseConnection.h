@@ -1,0 +1,58 @@
+#pragma once
+
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
+#include <pulse/volume.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace corvantis {
+
+// What the volume code needs to know about one sink.
+struct PulseSink {
+    std::uint32_t index = 0;
+    pa_cvolume volume{};
+    bool muted = false;
+};
+
+// A blocking client of the sound server (PulseAudio, or PipeWire's pulse server). Every request,
+// connecting included, is bounded by `timeout`: a missing server fails at once and a stalled one
+// costs at most that long, because the callers run on the main thread. The connection is kept
+// between requests and made again after the server went away.
+class PulseConnection {
+  public:
+    explicit PulseConnection(std::chrono::milliseconds timeout);
+    ~PulseConnection();
+    PulseConnection(const PulseConnection&) = delete;
+    PulseConnection& operator=(const PulseConnection&) = delete;
+
+    // The name of the server's default sink; empty when the server has none.
+    std::optional<std::string> defaultSinkName();
+    std::optional<PulseSink> sinkByName(const std::string& name);
+    std::optional<PulseSink> sinkByIndex(std::uint32_t index);
+    bool setSinkVolume(std::uint32_t index, const pa_cvolume& volume);
+    bool setSinkMute(std::uint32_t index, bool muted);
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    bool connect(Clock::time_point deadline);
+    void disconnect();
+    bool isReady() const;
+    // Runs the loop until `done` is set, the connection breaks or the deadline passes.
+    bool runUntil(const bool& done, Clock::time_point deadline);
+    // One pass of the loop, waiting for events no longer than the deadline allows.
+    bool iterate(Clock::time_point deadline);
+    // Waits for one operation; on failure it is cancelled so that its callback never runs later.
+    bool await(pa_operation* operation, const bool& done, Clock::time_point deadline);
+    Clock::time_point deadline() const { return Clock::now() + timeout_; }
+
+    std::chrono::milliseconds timeout_;
+    pa_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+};
+
+}  // namespace corvantis
