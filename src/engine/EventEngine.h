@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "EventTap.h"
+#include "KeyboardEvent.h"
+#include "LocalEventMonitor.h"
+#include "ModifierHolds.h"
+#include "Permissions.h"
+#include "Rule.h"
+#include "RuleIndex.h"
+#include "SuppressedKeys.h"
+#include "Trigger.h"
+
+namespace corvantis {
+
+// Sits in the session-wide keyboard tap and decides, for every key, flags-changed and media-key event,
+// whether it passes or is swallowed and handed to a rule. It also records triggers for the editor and
+// keeps the live event monitor. Everything runs on the main thread.
+class EventEngine : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
+    Q_PROPERTY(bool monitoring READ monitoring WRITE setMonitoring NOTIFY monitoringChanged)
+    Q_PROPERTY(QStringList events READ events WRITE setEvents NOTIFY eventsChanged)
+
+  public:
+    using ActionCallback = std::function<void(const Rule&)>;
+    using PanicCallback = std::function<void()>;
+    using RecordCallback = std::function<void(const Trigger&)>;
+    // Reports one offline check; ends the process when `passed` is false.
+    using CheckStep = std::function<void(bool passed, std::string_view name)>;
+
+    static constexpr std::chrono::milliseconds defaultRecordingTimeout{15000};
+    static constexpr qsizetype maxEvents = 150;
+
+    // The engine borrows the platform pieces; they must outlive it.
+    EventEngine(EventTap& tap, LocalEventMonitor& localMonitor, const Permissions& permissions,
+                QObject* parent = nullptr);
+    ~EventEngine() override;
+
+    EventEngine(const EventEngine&) = delete;
+    EventEngine& operator=(const EventEngine&) = delete;
+
+    bool running() const { return running_; }
+    const QString& status() const { return status_; }
+    bool recording() const { return recording_; }
+    // The trigger most recently recorded; cleared when a new recording starts.
+    const std::optional<Trigger>& lastCaptured() const { return lastCaptured_; }
+
+    bool monitoring() const { return monitoring_; }
+    void setMonitoring(bool on);
+    // Monitor lines, newest first, at most maxEvents.
+    const QStringList& events() const { return events_; }
+    void setEvents(const QStringList& lines);
+
+    // The selected profile's whole rule list, disabled rules included; which may run is decided here.
+    const std::vector<Rule>& rules() const { return rules_; }
+    void setRules(std::vector<Rule> rules);
+
+    // While paused, new key, media and tap events pass; key-ups of keys swallowed earlier still don't.
+    bool paused() const { return paused_; }
+    void setPaused(bool paused) { paused_ = paused; }
+
+    // Called synchronously from inside receive(); must return at once. The rule reference is valid
+    // only during the call.
+    ActionCallback onAction;
+    // Told that the emergency shortcut (Control+Shift+Command+Escape) paused the engine.
+    PanicCallback onPanic;
+    // The receiver of the recording under way; record() sets it and every end of a recording clears it.
+    RecordCallback onRecord;
+
+    // The tap's handler: routes one event and answers whether it passes or is swallowed. Also fed
+    // by the in-window recorder and by the offline checks.
+    Verdict receive(const KeyboardEvent& event);
+
+    // Installs the tap when both permissions allow it; the outcome shows in running() and status().
+    void start();
+    // Removes the tap, ends any recording and forgets pending key-up suppressions and modifier holds.
+    void stop();
+
+    // Captures the next key, media key or clean modifier tap and hands it to `callback`, at most once.
+    // Without a running tap the keys of the program's own windows are used.
+    void record(RecordCallback callback);
+    // Ends the recording under way, if any, without capturing. Safe at any time.
+    void cancelRecord();
+    // For tests; the product always uses defaultRecordingTimeout.
+    void setRecordingTimeout(std::chrono::milliseconds timeout) { recordingTimeout_ = timeout; }
+
+    // Adds one monitor line (with the time of day in front) when monitoring is on.
+    void log(const QString& line);
+
+    // The engine's offline checks, run on a fresh engine with no tap and no permission; returns the
+    // number of checks passed.
+    static std::int64_t offlineChecks(const CheckStep& check);
+
+  signals:
+    void runningChanged();
+    void statusChanged();
+    void recordingChanged();
+    void lastCapturedChanged();
+    void monitoringChanged();
+    void eventsChanged();
+
+  private:
+    Verdict receiveKey(const Trigger& trigger, bool down, bool repeat);
+    Verdict receiveFlags(const KeyboardEvent& event);
+    void handleTapDisabled();
+    void handleEmergency();
+    void capture(const Trigger& trigger);
+    void route(const Rule* rule, bool repeat);
+    void logKey(const Trigger& trigger, bool down, bool repeat);
+    void installLocalRecorder();
+    void removeLocalRecorder();
+
+    void setRunning(bool running);
+    void setStatus(const QString& status);
+    void setRecording(bool recording);
+    void setLastCaptured(const std::optional<Trigger>& trigger);
+
+    EventTap& tap_;
+    LocalEventMonitor& localMonitor_;
+    const Permissions& permissions_;
+
+    bool running_ = false;
+    QString status_;
+    bool recording_ = false;
+    bool monitoring_ = false;
+    QStringList events_;
+    std::optional<Trigger> lastCaptured_;
+    std::vector<Rule> rules_;
+    RuleIndex ruleIndex_;
+    bool paused_ = false;
+
+    bool tapInstalled_ = false;
+    bool localRecorderInstalled_ = false;
+    SuppressedKeys suppressed_;
+    ModifierHolds modifierHolds_;
+    QTimer recordingTimer_;
+    std::chrono::milliseconds recordingTimeout_ = defaultRecordingTimeout;
+    QString timeFormat_;
+};
+
+}  // namespace corvantis

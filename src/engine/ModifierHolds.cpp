@@ -1,0 +1,75 @@
+#include "ModifierHolds.h"
+
+#include <array>
+
+namespace corvantis {
+namespace {
+
+struct TrackedKey {
+    std::int64_t keycode;
+    std::uint64_t deviceBit;
+};
+
+// Right/left Command, left Shift, right Shift, left Option, right Option, left Control, right Control.
+constexpr std::array<TrackedKey, 8> kTrackedKeys{{
+    {54, 0x10},
+    {55, 0x8},
+    {56, 0x2},
+    {60, 0x4},
+    {58, 0x20},
+    {61, 0x40},
+    {59, 0x1},
+    {62, 0x2000},
+}};
+
+// The key's bit in the hold masks, or 0 when the key is not tracked.
+std::uint8_t slotBit(std::int64_t keycode) {
+    for (std::size_t i = 0; i < kTrackedKeys.size(); ++i) {
+        if (kTrackedKeys[i].keycode == keycode)
+            return static_cast<std::uint8_t>(1u << i);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ModifierHolds::deviceBit(std::int64_t keycode) {
+    for (const auto& key : kTrackedKeys) {
+        if (key.keycode == keycode)
+            return key.deviceBit;
+    }
+    return std::nullopt;
+}
+
+void ModifierHolds::chordAllBut(std::int64_t keycode) {
+    chorded_ |= static_cast<std::uint8_t>(held_ & ~slotBit(keycode));
+}
+
+void ModifierHolds::press(std::int64_t keycode) {
+    const std::uint8_t bit = slotBit(keycode);
+    if (bit == 0 || (held_ & bit) != 0)
+        return;
+    const bool insideChord = (held_ & ~bit) != 0;
+    held_ |= bit;
+    if (insideChord)
+        chorded_ |= bit;
+    else
+        chorded_ &= static_cast<std::uint8_t>(~bit);
+}
+
+ModifierHolds::Release ModifierHolds::release(std::int64_t keycode) {
+    const std::uint8_t bit = slotBit(keycode);
+    if ((held_ & bit) == 0)
+        return Release::notHeld;
+    const bool chord = (chorded_ & bit) != 0;
+    held_ &= static_cast<std::uint8_t>(~bit);
+    chorded_ &= static_cast<std::uint8_t>(~bit);
+    return chord ? Release::chord : Release::tap;
+}
+
+bool ModifierHolds::isHeld(std::int64_t keycode) const {
+    const std::uint8_t bit = slotBit(keycode);
+    return bit != 0 && (held_ & bit) != 0;
+}
+
+}  // namespace corvantis

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Permissions.h"
+
+namespace corvantis {
+
+// Permissions the test sets directly; requests are only counted.
+class FakePermissions : public Permissions {
+  public:
+    bool accessibility() const override { return accessibilityGranted; }
+    bool inputMonitoring() const override { return inputMonitoringGranted; }
+    bool screenRecording() const override { return screenRecordingGranted; }
+    bool secureInput() const override { return secureInputOn; }
+
+    void requestAccessibility() override { ++accessibilityRequests; }
+    void requestInputMonitoring() override { ++inputMonitoringRequests; }
+    void requestScreenRecording() override { ++screenRecordingRequests; }
+
+    // Grants or withdraws every permission at once.
+    void grantAll(bool granted = true);
+
+    bool accessibilityGranted = false;
+    bool inputMonitoringGranted = false;
+    bool screenRecordingGranted = false;
+    bool secureInputOn = false;
+    int accessibilityRequests = 0;
+    int inputMonitoringRequests = 0;
+    int screenRecordingRequests = 0;
+};
+
+}  // namespace corvantis
