@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+#include "Action.h"
+#include "DisplayController.h"
+#include "Rule.h"
+#include "Settings.h"
+#include "Uuid.h"
+
+namespace corvantis {
+
+class AudioOutput;
+class EventPoster;
+class InputSourceService;
+class Permissions;
+class StandardShortcuts;
+
+// Carries out the action of a rule the engine matched, and turns every outcome into a notice.
+// Lives on the main thread.
+class ActionRunner : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool screenshotBusy READ screenshotBusy NOTIFY screenshotBusyChanged)
+
+  public:
+    // Monotonic, so that a change of the wall clock can neither block a rule nor let it fire twice.
+    using TimePoint = std::chrono::steady_clock::time_point;
+    using Clock = std::function<TimePoint()>;
+
+    // The services it acts through; each must outlive the runner.
+    struct Services {
+        EventPoster& poster;
+        Permissions& permissions;
+        StandardShortcuts& shortcuts;
+        AudioOutput& audio;
+        InputSourceService& inputSources;
+    };
+
+    explicit ActionRunner(Services services, QObject* parent = nullptr);
+    ~ActionRunner() override;
+
+    // Where every user-facing message goes.
+    std::function<void(const QString&)> notice = [](const QString&) {};
+    // The brightness actions go through it; without one they do nothing.
+    QPointer<DisplayController> display;
+
+    bool screenshotBusy() const { return screenshotBusy_; }
+    // When each rule last started running; only grows.
+    const std::unordered_map<Uuid, TimePoint>& lastAction() const { return lastAction_; }
+
+    // Runs the rule's action with the settings of the moment. Never throws; reports through notice.
+    void run(const Rule& rule, const Settings& settings);
+
+    // Posts one key-down and key-up with exactly these flags. Throws ActionFailure.
+    void shortcut(std::int64_t code, std::uint64_t flags);
+
+    // Starts the capture tool (an area selection, or the full screen) and returns at once.
+    // Throws ActionFailure, or std::runtime_error when the tool cannot be started.
+    void screenshot(bool area);
+
+    // The installed capture tool, or nothing when it is missing or not executable.
+    static std::optional<QString> captureTool();
+    // Uses the tool at `path` instead of the installed one.
+    void setCaptureToolPath(std::optional<QString> path);
+
+    // Replaces the clock of the repeat guard (tests).
+    void setClock(Clock clock);
+
+  signals:
+    void screenshotBusyChanged(bool busy);
+
+  private:
+    bool throttled(const Rule& rule) const;
+    // Returns the success notice, or nothing when another component reports by itself.
+    std::optional<QString> perform(const Rule& rule, const Settings& settings);
+    void standardShortcut(Action action);
+    void mediaKey(std::int64_t key);
+    void setScreenshotBusy(bool busy);
+    void captureFinished(bool succeeded);
+
+    Services services_;
+    Clock clock_;
+    std::optional<QString> captureOverride_;
+    bool screenshotBusy_ = false;
+    std::unordered_map<Uuid, TimePoint> lastAction_;
+};
+
+}  // namespace corvantis
