@@ -31,6 +31,13 @@ class DecodingError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A configuration that has no JSON form: text that is not UTF-8, or a step that is not a finite number.
+// validated() configurations never raise it for their numbers.
+class EncodingError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // A file that cannot be read or written; the description names the file and the reason.
 class FileError : public std::runtime_error {
   public:
