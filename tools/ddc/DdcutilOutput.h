@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace corvantis {
+
+// One monitor that `ddcutil detect --brief` reports as usable: its display number, the I2C bus it
+// answers on and its model name.
+struct DdcutilDisplay {
+    int number = 0;
+    int bus = 0;
+    QString name;
+};
+
+struct DdcutilBrightness {
+    long current = 0;
+    long maximum = 0;
+};
+
+// Reading ddcutil's brief output forms.
+namespace DdcutilOutput {
+
+// Only "Display N" blocks are usable; "Invalid display" and "Phantom display" blocks are not.
+std::vector<DdcutilDisplay> displays(const QString& detectOutput);
+// The "VCP 10 C current maximum" line of `getvcp 10 --brief`.
+std::optional<DdcutilBrightness> brightness(const QString& getvcpOutput);
+
+}  // namespace DdcutilOutput
+
+}  // namespace corvantis
