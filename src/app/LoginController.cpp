@@ -1,0 +1,62 @@
+#include "LoginController.h"
+
+namespace corvantis {
+
+LoginController::LoginController(LoginItemService& service, QObject* parent)
+    : QObject(parent), service_(service) {
+    status_ = service_.status();
+}
+
+bool LoginController::isRequested() const {
+    return status_ == LoginItemStatus::enabled || status_ == LoginItemStatus::requiresApproval;
+}
+
+QString LoginController::statusText() const {
+    return statusText(status_);
+}
+
+QString LoginController::statusText(LoginItemStatus status) {
+    switch (status) {
+        case LoginItemStatus::enabled:
+            return QStringLiteral("Enabled · Corvantis will open after you log in.");
+        case LoginItemStatus::requiresApproval:
+            return QStringLiteral("Waiting for your approval in System Settings → General → Login Items.");
+        case LoginItemStatus::notRegistered:
+            return QStringLiteral("Off · open Corvantis manually after logging in.");
+        case LoginItemStatus::notFound:
+            return QStringLiteral("No login-item entry found. Enable the switch to register this app.");
+    }
+    return QStringLiteral("Unknown macOS login-item state.");
+}
+
+void LoginController::setEnabled(bool enabled) {
+    setErrorMessage(QString());
+    const auto failure = enabled ? service_.registerItem() : service_.unregisterItem();
+    if (failure) {
+        setErrorMessage(QString::fromStdString(*failure));
+    }
+    refreshStatus();
+}
+
+void LoginController::refreshStatus() {
+    const auto now = service_.status();
+    if (now == status_) {
+        return;
+    }
+    status_ = now;
+    emit statusChanged();
+}
+
+void LoginController::openSettings() {
+    service_.openSettings();
+}
+
+void LoginController::setErrorMessage(const QString& message) {
+    if (message == errorMessage_) {
+        return;
+    }
+    errorMessage_ = message;
+    emit errorMessageChanged(errorMessage_);
+}
+
+}  // namespace corvantis

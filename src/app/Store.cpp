@@ -1,0 +1,225 @@
+#include "Store.h"
+
+#include <QStandardPaths>
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "ConfigError.h"
+#include "ConfigFile.h"
+#include "FilePanels.h"
+#include "PreservedCopy.h"
+#include "StarterRules.h"
+
+namespace corvantis {
+
+namespace {
+
+const char* const exchangeFileName = "Corvantis-profiles.json";
+
+QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+std::int64_t secondsSinceEpoch() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The selected profile's position, the first profile's when nothing matches; none without profiles.
+std::optional<std::size_t> selectedIndex(const Configuration& config) {
+    if (config.profiles.empty()) {
+        return std::nullopt;
+    }
+    const auto found = std::find_if(config.profiles.begin(), config.profiles.end(),
+                                    [&](const Profile& p) { return p.id == config.selectedProfile; });
+    return found == config.profiles.end() ? 0 : static_cast<std::size_t>(found - config.profiles.begin());
+}
+
+void createFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && !std::filesystem::is_directory(folder, error)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) {
+        throw FileError("Could not create the folder " + folder.string() + ": " + error.message());
+    }
+}
+
+bool fileExists(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+}
+
+// An imported profile never collides with one we hold and runs nothing until the user looks at it.
+Profile asImported(Profile profile) {
+    profile.id = Uuid::random();
+    profile.name += " (imported)";
+    for (auto& rule : profile.rules) {
+        rule.id = Uuid::random();
+        rule.enabled = false;
+    }
+    return profile;
+}
+
+}  // namespace
+
+std::filesystem::path Store::defaultUrl() {
+    const auto dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return std::filesystem::path(dataHome.toStdString()) / "Corvantis" / "profiles.json";
+}
+
+Store::Store(FilePanels& panels, QObject* parent) : Store(panels, defaultUrl(), parent) {}
+
+Store::Store(FilePanels& panels, std::filesystem::path url, QObject* parent)
+    : QObject(parent), panels_(panels), url_(std::move(url)) {
+    load();
+}
+
+void Store::load() {
+    try {
+        createFolder(url_.parent_path());
+    } catch (const std::exception& error) {
+        notice_ = "Settings unavailable: " + text(error.what());
+        return;
+    }
+    if (!fileExists(url_)) {
+        return;
+    }
+    try {
+        config_ = ConfigFile::read(url_);
+    } catch (const std::exception&) {
+        preserveUnreadable();
+        return;
+    }
+    save();
+}
+
+void Store::preserveUnreadable() {
+    try {
+        const auto copy = preserveUnreadableCopy(url_, secondsSinceEpoch());
+        notice_ = "Could not read settings. Original preserved at " + text(copy.filename().string()) +
+                  ". Started a fresh profile.";
+    } catch (const std::exception& error) {
+        notice_ = "Settings unavailable: " + text(error.what());
+    }
+}
+
+void Store::setConfig(Configuration config) {
+    if (config == config_) {
+        return;
+    }
+    config_ = std::move(config);
+    save();
+    emit configChanged();
+}
+
+void Store::modify(const std::function<void(Configuration&)>& change) {
+    Configuration edited = config_;
+    change(edited);
+    setConfig(std::move(edited));
+}
+
+void Store::setPaused(bool paused) {
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    emit pausedChanged(paused_);
+}
+
+void Store::setNotice(const QString& notice) {
+    if (notice == notice_) {
+        return;
+    }
+    notice_ = notice;
+    emit noticeChanged(notice_);
+}
+
+Profile Store::profile() const {
+    const auto index = selectedIndex(config_);
+    return index ? config_.profiles[*index] : Profile();
+}
+
+void Store::save() {
+    try {
+        ConfigFile::write(config_, url_);
+    } catch (const std::exception& error) {
+        setNotice("Save failed: " + text(error.what()));
+    }
+}
+
+void Store::update(const Rule& rule) {
+    const auto index = selectedIndex(config_);
+    if (!index) {
+        return;
+    }
+    const auto& rules = config_.profiles[*index].rules;
+    const auto found =
+        std::find_if(rules.begin(), rules.end(), [&](const Rule& r) { return r.id == rule.id; });
+    if (found == rules.end()) {
+        return;
+    }
+    const auto position = static_cast<std::size_t>(found - rules.begin());
+    modify([&](Configuration& config) { config.profiles[*index].rules[position] = rule; });
+}
+
+void Store::appendToSelectedProfile(Rule rule) {
+    const auto index = selectedIndex(config_);
+    if (!index) {
+        return;
+    }
+    modify([&](Configuration& config) { config.profiles[*index].rules.push_back(std::move(rule)); });
+}
+
+Uuid Store::add() {
+    Rule rule;
+    const Uuid id = rule.id;
+    appendToSelectedProfile(std::move(rule));
+    return id;
+}
+
+void Store::starter() {
+    for (auto& rule : starterRules()) {
+        appendToSelectedProfile(std::move(rule));
+    }
+    setNotice(QStringLiteral("Starter rules added, disabled. Record each key, then enable."));
+}
+
+void Store::exportProfile() {
+    const auto target = panels_.chooseSaveFile(exchangeFileName);
+    if (!target || target->empty()) {
+        return;
+    }
+    try {
+        ConfigFile::write(config_, *target);
+    } catch (const std::exception& error) {
+        setNotice(text(error.what()));
+    }
+}
+
+void Store::importProfile() {
+    const auto source = panels_.chooseOpenFile();
+    if (!source || source->empty()) {
+        return;
+    }
+    Configuration incoming;
+    try {
+        incoming = ConfigFile::read(*source);
+        if (config_.profiles.size() + incoming.profiles.size() > Configuration::maxProfiles) {
+            throw ConfigError::invalid();
+        }
+    } catch (const std::exception& error) {
+        setNotice("Import rejected: " + text(error.what()));
+        return;
+    }
+    for (auto& profile : incoming.profiles) {
+        modify([&](Configuration& config) { config.profiles.push_back(asImported(std::move(profile))); });
+    }
+    setNotice(QStringLiteral("Profiles imported with rules disabled. Review before enabling."));
+}
+
+}  // namespace corvantis

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <functional>
+
+#include "Configuration.h"
+#include "Profile.h"
+#include "Rule.h"
+#include "Uuid.h"
+
+namespace corvantis {
+
+class FilePanels;
+
+// Owns the one live configuration, keeps the file in step with it, and holds the pause switch and the
+// notice line that every part of the program reports through. Main thread only.
+class Store : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
+    Q_PROPERTY(QString notice READ notice WRITE setNotice NOTIFY noticeChanged)
+
+  public:
+    static inline const QString readyNotice = QStringLiteral("Ready. Add a rule to begin.");
+
+    // The configuration file in the user's data folder ($XDG_DATA_HOME/Corvantis/profiles.json).
+    static std::filesystem::path defaultUrl();
+
+    // Loads the configuration at once; never fails, problems end up in `notice`.
+    explicit Store(FilePanels& panels, QObject* parent = nullptr);
+    Store(FilePanels& panels, std::filesystem::path url, QObject* parent = nullptr);
+
+    const Configuration& config() const { return config_; }
+    // Replaces the configuration, writes it at once and then announces it: one write per change.
+    // Handing back an identical configuration is not a change and writes nothing.
+    void setConfig(Configuration config);
+    // Edits a copy of the configuration and hands it to setConfig().
+    void modify(const std::function<void(Configuration&)>& change);
+
+    bool paused() const { return paused_; }
+    void setPaused(bool paused);
+
+    const QString& notice() const { return notice_; }
+    void setNotice(const QString& notice);
+
+    const std::filesystem::path& url() const { return url_; }
+
+    // The selected profile, or the first one when the selection names none.
+    Profile profile() const;
+
+    // Writes the configuration; a failure shows as "Save failed: …" and leaves memory as it is.
+    void save();
+    // Replaces the selected profile's rule with the same id; a rule it does not hold changes nothing.
+    void update(const Rule& rule);
+    // Appends a new, disabled rule to the selected profile and returns its id.
+    Uuid add();
+    // Appends the six starter rules, all disabled, to the selected profile.
+    void starter();
+    // Writes the whole configuration to a file the user picks.
+    void exportProfile();
+    // Appends the profiles of a file the user picks, with fresh ids and every rule disabled.
+    void importProfile();
+
+  signals:
+    void configChanged();
+    void pausedChanged(bool paused);
+    void noticeChanged(const QString& notice);
+
+  private:
+    void load();
+    void preserveUnreadable();
+    void appendToSelectedProfile(Rule rule);
+
+    FilePanels& panels_;
+    Configuration config_;
+    bool paused_ = false;
+    QString notice_ = readyNotice;
+    std::filesystem::path url_;
+};
+
+}  // namespace corvantis

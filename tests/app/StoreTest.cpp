@@ -1,0 +1,406 @@
+#include "Store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QSignalSpy>
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "ConfigError.h"
+#include "ConfigFile.h"
+#include "FakeFilePanels.h"
+#include "PreservedCopy.h"
+
+namespace corvantis {
+namespace {
+
+using apptest::ScratchHome;
+using apptest::slurp;
+using apptest::spit;
+
+// Well-formed in every field, but written by a newer program.
+const char* const versionTwoDocument =
+    R"({"version": 2, "profiles": [{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "name": "A", "rules": []}],)"
+    R"( "selectedProfile": "0F8FAD5B-D9CB-469F-A165-70867728950E", "settings": {"volumeStep": 1,)"
+    R"( "brightnessStep": 5, "englishSource": "a", "koreanSource": "b", "displayID": ""}})";
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override { apptest::ensureApplication(); }
+
+    static Configuration withProfiles(std::size_t count) {
+        Configuration config;
+        for (std::size_t i = 1; i < count; ++i) {
+            config.profiles.emplace_back("Profile " + std::to_string(i));
+        }
+        return config;
+    }
+
+    // The default configuration, whatever random id its profile got.
+    static bool isFresh(const Configuration& config) {
+        Configuration expected;
+        if (config.profiles.size() != 1) {
+            return false;
+        }
+        expected.profiles[0].id = config.profiles[0].id;
+        expected.selectedProfile = config.profiles[0].id;
+        return config == expected;
+    }
+
+    static Rule ruleNamed(const std::string& name) {
+        Rule rule;
+        rule.name = name;
+        return rule;
+    }
+
+    ScratchHome home;
+    FakeFilePanels panels;
+};
+
+TEST_F(StoreTest, FirstStartCreatesTheFolderAndWritesNothing) {
+    Store store(panels);
+
+    EXPECT_EQ(store.url(), home.file());
+    EXPECT_TRUE(std::filesystem::is_directory(home.folder()));
+    EXPECT_FALSE(std::filesystem::exists(home.file()));
+    EXPECT_TRUE(isFresh(store.config()));
+    EXPECT_EQ(store.profile().name, "Everyday");
+    EXPECT_TRUE(store.profile().rules.empty());
+    EXPECT_EQ(store.notice(), "Ready. Add a rule to begin.");
+}
+
+TEST_F(StoreTest, AValidFileIsReadAndRewrittenInNormalForm) {
+    const std::string handEdited = R"({
+      "comment": "edited by hand",
+      "version": 1,
+      "selectedProfile": "0f8fad5b-d9cb-469f-a165-70867728950e",
+      "profiles": [{"id": "0f8fad5b-d9cb-469f-a165-70867728950e", "name": "Work", "rules": [
+        {"id": "7c9e6679-7425-40de-944b-e07fc1f90ae7", "name": "F5 louder", "enabled": true,
+         "action": "volumeUp", "trigger": {"kind": "key", "code": 96, "modifiers": 0}}]}],
+      "settings": {"volumeStep": 2, "brightnessStep": 5, "englishSource": "a", "koreanSource": "b",
+                   "displayID": ""}
+    })";
+    spit(home.file(), handEdited);
+
+    Store store(panels);
+
+    EXPECT_EQ(store.notice(), "Ready. Add a rule to begin.");
+    EXPECT_EQ(store.profile().name, "Work");
+    ASSERT_EQ(store.profile().rules.size(), 1u);
+    EXPECT_TRUE(store.profile().rules[0].enabled);
+    const std::string rewritten = slurp(home.file());
+    EXPECT_NE(rewritten.find("0F8FAD5B-D9CB-469F-A165-70867728950E"), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find("7C9E6679-7425-40DE-944B-E07FC1F90AE7"), std::string::npos) << rewritten;
+    EXPECT_EQ(rewritten.find("comment"), std::string::npos) << rewritten;
+    EXPECT_EQ(ConfigFile::read(home.file()), store.config());
+}
+
+// Anything the program cannot take as its configuration is kept, byte for byte, beside it.
+class UnreadableFileTest : public StoreTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(UnreadableFileTest, IsPreservedAndTheStoreStartsFresh) {
+    const std::string original = GetParam();
+    spit(home.file(), original);
+
+    Store store(panels);
+
+    const QString prefix = "Could not read settings. Original preserved at ";
+    const QString suffix = ". Started a fresh profile.";
+    ASSERT_TRUE(store.notice().startsWith(prefix) && store.notice().endsWith(suffix))
+        << store.notice().toStdString();
+    const QString copyName =
+        store.notice().mid(prefix.size(), store.notice().size() - prefix.size() - suffix.size());
+    EXPECT_TRUE(copyName.startsWith("profiles-unreadable-") && copyName.endsWith(".json"));
+    EXPECT_EQ(slurp(home.folder() / copyName.toStdString()), original);
+    EXPECT_EQ(slurp(home.file()), original) << "the original stays until the next save";
+    EXPECT_TRUE(isFresh(store.config()));
+
+    store.add();
+    EXPECT_EQ(ConfigFile::read(home.file()), store.config());
+    EXPECT_EQ(slurp(home.folder() / copyName.toStdString()), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, UnreadableFileTest,
+                         ::testing::Values(std::string("{broken"), std::string(""),
+                                           std::string(versionTwoDocument)));
+
+TEST_F(StoreTest, ADirectoryWhereTheFileShouldBeIsLeftAloneAndReported) {
+    std::filesystem::create_directories(home.file() / "inside");
+
+    Store store(panels);
+
+    EXPECT_TRUE(store.notice().startsWith("Settings unavailable: ")) << store.notice().toStdString();
+    EXPECT_TRUE(isFresh(store.config()));
+    store.add();
+    EXPECT_TRUE(store.notice().startsWith("Save failed: ")) << store.notice().toStdString();
+    EXPECT_TRUE(std::filesystem::is_directory(home.file() / "inside"));
+}
+
+TEST_F(StoreTest, AFileThatCannotBeOpenedIsReportedAndLeftAlone) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "file modes do not stop root; the directory case covers a failing copy";
+    }
+    spit(home.file(), "{}");
+    std::filesystem::permissions(home.file(), std::filesystem::perms::none);
+
+    Store store(panels);
+
+    EXPECT_TRUE(store.notice().startsWith("Settings unavailable: ")) << store.notice().toStdString();
+    EXPECT_TRUE(isFresh(store.config()));
+    std::filesystem::permissions(home.file(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(slurp(home.file()), "{}");
+}
+
+TEST_F(StoreTest, AFolderThatCannotBeCreatedLeavesTheDefaultsInMemory) {
+    spit(home.folder(), "a file where the folder belongs");
+
+    Store store(panels);
+
+    EXPECT_TRUE(store.notice().startsWith("Settings unavailable: ")) << store.notice().toStdString();
+    EXPECT_TRUE(isFresh(store.config()));
+    EXPECT_EQ(slurp(home.folder()), "a file where the folder belongs");
+}
+
+TEST_F(StoreTest, TwoFailuresInOneSecondKeepBothCopies) {
+    spit(home.file(), "{first");
+    const auto first = preserveUnreadableCopy(home.file(), 1700000000);
+    spit(home.file(), "{second");
+    const auto second = preserveUnreadableCopy(home.file(), 1700000000);
+
+    EXPECT_EQ(first.filename(), "profiles-unreadable-1700000000.json");
+    EXPECT_EQ(second.filename(), "profiles-unreadable-1700000000-2.json");
+    EXPECT_EQ(slurp(first), "{first");
+    EXPECT_EQ(slurp(second), "{second");
+}
+
+TEST_F(StoreTest, EachChangeIsWrittenAtOnceAndAnnouncedOnce) {
+    Store store(panels);
+    QSignalSpy changes(&store, &Store::configChanged);
+    Profile travel("Travel");
+
+    store.modify([&](Configuration& c) { c.profiles.push_back(travel); });
+    EXPECT_EQ(ConfigFile::read(home.file()).profiles.size(), 2u);
+    store.modify([&](Configuration& c) { c.selectedProfile = travel.id; });
+    EXPECT_EQ(ConfigFile::read(home.file()).selectedProfile, travel.id);
+    EXPECT_EQ(changes.count(), 2);
+
+    std::filesystem::remove(home.file());
+    store.setConfig(store.config());
+    EXPECT_FALSE(std::filesystem::exists(home.file())) << "an identical configuration is no change";
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(StoreTest, AFailedSaveKeepsTheChangeInMemory) {
+    Store store(panels);
+    store.add();
+    const std::string saved = slurp(home.file());
+    const bool root = geteuid() == 0;
+    if (root) {
+        // Modes do not stop root: take the folder away instead.
+        std::filesystem::remove_all(home.folder());
+        spit(home.folder(), "not a folder");
+    } else {
+        std::filesystem::permissions(home.folder(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+
+    const Uuid id = store.add();
+
+    EXPECT_TRUE(store.notice().startsWith("Save failed: ")) << store.notice().toStdString();
+    EXPECT_GT(store.notice().size(), QString("Save failed: ").size());
+    ASSERT_EQ(store.profile().rules.size(), 2u);
+    EXPECT_EQ(store.profile().rules[1].id, id);
+    if (!root) {
+        std::filesystem::permissions(home.folder(), std::filesystem::perms::owner_all);
+        EXPECT_EQ(slurp(home.file()), saved);
+    }
+}
+
+TEST_F(StoreTest, AnUnknownSelectionFallsBackToTheFirstProfileAndCannotBeSaved) {
+    Store store(panels);
+    store.modify([](Configuration& c) { c.profiles.emplace_back("Second"); });
+    const std::string saved = slurp(home.file());
+
+    store.modify([](Configuration& c) { c.selectedProfile = Uuid::random(); });
+    EXPECT_EQ(store.profile().name, "Everyday");
+    store.add();
+
+    EXPECT_EQ(store.notice(), "Save failed: " + QString::fromUtf8(ConfigError::invalid().what()));
+    EXPECT_EQ(store.config().profiles[0].rules.size(), 1u);
+    EXPECT_EQ(slurp(home.file()), saved);
+}
+
+TEST_F(StoreTest, UpdateReplacesOnlyARuleOfTheSelectedProfile) {
+    Store store(panels);
+    Profile other("Other");
+    other.rules.push_back(ruleNamed("elsewhere"));
+    store.modify([&](Configuration& c) { c.profiles.push_back(other); });
+    const Uuid mine = store.add();
+    const std::string saved = slurp(home.file());
+    QSignalSpy changes(&store, &Store::configChanged);
+
+    Rule foreign = other.rules[0];
+    foreign.name = "renamed";
+    store.update(foreign);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(slurp(home.file()), saved);
+
+    Rule edited = store.profile().rules[0];
+    ASSERT_EQ(edited.id, mine);
+    edited.name = "F5 louder";
+    store.update(edited);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].rules[0].name, "F5 louder");
+}
+
+TEST_F(StoreTest, AddAppendsADisabledRuleAndReturnsItsId) {
+    Store store(panels);
+    store.modify([&](Configuration& c) {
+        for (const char* name : {"a", "b", "c"}) {
+            c.profiles[0].rules.push_back(ruleNamed(name));
+        }
+    });
+
+    const Uuid id = store.add();
+
+    const auto rules = store.profile().rules;
+    ASSERT_EQ(rules.size(), 4u);
+    EXPECT_EQ(rules[3].id, id);
+    EXPECT_EQ(rules[3].name, "New rule");
+    EXPECT_FALSE(rules[3].enabled);
+    EXPECT_FALSE(rules[3].trigger);
+    EXPECT_EQ(rules[3].action, Action::inputToggle);
+}
+
+TEST_F(StoreTest, StarterAddsSixDisabledRulesInOrder) {
+    Store store(panels);
+
+    store.starter();
+
+    const auto rules = ConfigFile::read(home.file()).profiles[0].rules;
+    ASSERT_EQ(rules.size(), 6u);
+    const std::pair<Action, std::string> expected[] = {
+        {Action::inputToggle, "Right Alt → 한/영"},
+        {Action::brightnessUp, "External brightness +"},
+        {Action::brightnessDown, "External brightness −"},
+        {Action::screenshotArea, "Area to clipboard"},
+        {Action::volumeUp, "Fine volume +"},
+        {Action::volumeDown, "Fine volume −"},
+    };
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        EXPECT_EQ(rules[i].action, expected[i].first);
+        EXPECT_EQ(rules[i].name, expected[i].second);
+        EXPECT_FALSE(rules[i].enabled);
+        EXPECT_EQ(rules[i].trigger.has_value(), i == 0);
+    }
+    EXPECT_EQ(rules[0].trigger, Trigger(Trigger::Kind::rightOption, 61, 0));
+    EXPECT_EQ(store.notice(), "Starter rules added, disabled. Record each key, then enable.");
+
+    store.starter();
+    EXPECT_EQ(store.profile().rules.size(), 12u);
+}
+
+TEST_F(StoreTest, ExportWritesTheWholeConfigurationOrReportsWhyNot) {
+    Store store(panels);
+    store.starter();
+    store.setNotice("before");
+    const auto target = home.root() / "export.json";
+
+    store.exportProfile();
+    EXPECT_EQ(panels.proposedNames, std::vector<std::string>{"Corvantis-profiles.json"});
+    EXPECT_EQ(store.notice(), "before") << "a cancelled panel changes nothing";
+
+    panels.saveAnswers.push_back(target);
+    store.exportProfile();
+    EXPECT_EQ(ConfigFile::read(target), store.config());
+    EXPECT_EQ(store.notice(), "before");
+
+    panels.saveAnswers.push_back(home.root() / "missing" / "export.json");
+    store.exportProfile();
+    EXPECT_NE(store.notice(), "before");
+    EXPECT_FALSE(store.notice().isEmpty());
+    EXPECT_FALSE(store.notice().startsWith("Save failed")) << "the description stands alone";
+}
+
+TEST_F(StoreTest, ImportAddsFreshDisabledCopiesUpToOneHundredProfiles) {
+    Store store(panels);
+    store.setConfig(withProfiles(98));
+    const Uuid selected = store.config().selectedProfile;
+    Configuration file = withProfiles(2);
+    Rule enabled = ruleNamed("on");
+    enabled.enabled = true;
+    enabled.trigger = Trigger(Trigger::Kind::key, 96, 0);
+    file.profiles[1].rules.push_back(enabled);
+    file.settings.volumeStep = 7;
+    const auto two = home.root() / "two.json";
+    ConfigFile::write(file, two);
+    file.profiles.emplace_back("Third");
+    const auto three = home.root() / "three.json";
+    ConfigFile::write(file, three);
+
+    panels.openAnswers = {three, two};
+    store.importProfile();
+    EXPECT_EQ(store.notice(), "Import rejected: " + QString::fromUtf8(ConfigError::invalid().what()));
+    EXPECT_EQ(store.config().profiles.size(), 98u);
+
+    store.importProfile();
+    EXPECT_EQ(store.notice(), "Profiles imported with rules disabled. Review before enabling.");
+    const auto& profiles = ConfigFile::read(home.file()).profiles;
+    ASSERT_EQ(profiles.size(), 100u);
+    EXPECT_EQ(profiles[98].name, "Everyday (imported)");
+    EXPECT_EQ(profiles[99].name, "Profile 1 (imported)");
+    EXPECT_NE(profiles[99].id, file.profiles[1].id);
+    ASSERT_EQ(profiles[99].rules.size(), 1u);
+    EXPECT_NE(profiles[99].rules[0].id, enabled.id);
+    EXPECT_FALSE(profiles[99].rules[0].enabled);
+    EXPECT_EQ(profiles[99].rules[0].trigger, enabled.trigger);
+    EXPECT_EQ(store.config().selectedProfile, selected);
+    EXPECT_EQ(store.config().settings.volumeStep, 1.0);
+}
+
+TEST_F(StoreTest, ImportingTwiceGivesDistinctIdsEachTime) {
+    Store store(panels);
+    Configuration file;
+    file.profiles[0].rules.push_back(ruleNamed("r"));
+    const auto path = home.root() / "one.json";
+    ConfigFile::write(file, path);
+
+    panels.openAnswers = {path, path};
+    store.importProfile();
+    store.importProfile();
+
+    const auto& profiles = store.config().profiles;
+    ASSERT_EQ(profiles.size(), 3u);
+    std::set<Uuid> ids{file.profiles[0].id, file.profiles[0].rules[0].id};
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(profiles[i].name, "Everyday (imported)");
+        ids.insert(profiles[i].id);
+        ids.insert(profiles[i].rules[0].id);
+    }
+    EXPECT_EQ(ids.size(), 6u);
+}
+
+TEST_F(StoreTest, ImportRejectsUnreadableFilesNamingTheReason) {
+    Store store(panels);
+    const auto broken = home.root() / "broken.json";
+    spit(broken, R"({"version": 1, "profiles": "none"})");
+    const auto newer = home.root() / "newer.json";
+    spit(newer, versionTwoDocument);
+
+    panels.openAnswers = {broken, newer, std::nullopt};
+    store.importProfile();
+    EXPECT_TRUE(store.notice().startsWith("Import rejected: ")) << store.notice().toStdString();
+    EXPECT_GT(store.notice().size(), QString("Import rejected: ").size());
+    store.importProfile();
+    EXPECT_EQ(store.notice(), "Import rejected: " + QString::fromUtf8(ConfigError::invalid().what()));
+    store.setNotice("unchanged");
+    store.importProfile();
+    EXPECT_EQ(store.notice(), "unchanged");
+    EXPECT_EQ(store.config().profiles.size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvantis
