@@ -71,7 +71,8 @@ kernel_root="$vm_dir/$kernel_package"
 
 if [[ ! -f "$kernel_root/.complete" ]]; then
     say "extracting $kernel_package"
-    rm -rf "$kernel_root" "$vm_dir/download"
+    # Only the kernel apt points at now is kept; an older one is some hundred megabytes of nothing.
+    rm -rf "$vm_dir"/linux-image-* "$vm_dir"/initramfs-*.cpio.gz "$vm_dir/download"
     mkdir -p "$kernel_root" "$vm_dir/download"
     download_deb "$kernel_package" "$vm_dir/download" || fail "cannot download $kernel_package"
     dpkg -x "$vm_dir"/download/"$kernel_package"_*.deb "$kernel_root"
@@ -189,7 +190,8 @@ timeout --kill-after=10 "$timeout_seconds" qemu-system-x86_64 \
     -kernel "$kernel_root/boot/vmlinuz-$kernel_release" -initrd "$initramfs" \
     -append "console=ttyS0 quiet panic=-1 corvantis.run=$program corvantis.args=$arguments" \
     -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
-    </dev/null 2>&1 | tr -d '\r' | while IFS= read -r line; do
+    </dev/null 2>&1 | while IFS= read -r line; do
+    line=${line%$'\r'}
     if [[ "$line" == "VMTEST BOOTED"* ]]; then
         echo "$line (host: $((SECONDS - started)) s after QEMU started)"
     else

@@ -1,0 +1,517 @@
+#include "KeyboardChecks.h"
+
+#include <linux/input.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "GuestSession.h"
+#include "MainThread.h"
+#include "Modifiers.h"
+#include "VirtualKeyboardIdentity.h"
+
+extern char** environ;
+
+namespace corvantis::vmtest {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Software emulation is slow and uneven: waits are generous, and a quiet spell after the expected
+// output catches anything extra.
+constexpr auto outputTimeout = 3s;
+constexpr auto quietSpell = 300ms;
+// Longer than the action runner's guard against a rule firing twice in a row.
+constexpr auto pastRepeatGuard = 300ms;
+const std::string virtualName(virtualKeyboardIdentity.name);
+
+constexpr std::int64_t keyF1 = 122, keyF2 = 120, keyF5 = 96, keyK = 40;
+constexpr std::int64_t mediaNext = 17;
+
+Rule makeRule(const char* name, Trigger trigger, Action action, std::optional<Trigger> output = {}) {
+    Rule rule;
+    rule.name = name;
+    rule.enabled = true;
+    rule.trigger = trigger;
+    rule.action = action;
+    rule.output = output;
+    return rule;
+}
+
+std::size_t countOf(const std::string& text) {
+    return text.empty() ? 0 : static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ') + 1);
+}
+
+std::string joined(const std::string& expected, const std::vector<KeyRecord>& got) {
+    return "expected \"" + expected + "\", got \"" + describe(got) + "\"";
+}
+
+bool contains(const std::vector<KeyRecord>& records, unsigned code) {
+    return std::any_of(records.begin(), records.end(), [&](const KeyRecord& r) { return r.code == code; });
+}
+
+std::int64_t percentile(std::vector<std::int64_t> samples, double fraction) {
+    std::sort(samples.begin(), samples.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[index];
+}
+
+std::string micros(std::int64_t nanoseconds) {
+    return std::to_string(nanoseconds / 1000) + " µs";
+}
+
+}  // namespace
+
+KeyboardChecks::KeyboardChecks(GuestSession& session, CheckList& checks, std::string self)
+    : session_(session), checks_(checks), self_(std::move(self)) {
+    rules_.copy = makeRule("F1 copies", Trigger(Trigger::Kind::key, keyF1, 0), Action::copy);
+    rules_.tap = makeRule("Right Alt tap", Trigger(Trigger::Kind::rightOption, 61, 0), Action::shortcut,
+                          Trigger(Trigger::Kind::key, keyK, Modifiers::control | Modifiers::option));
+    rules_.shifted =
+        makeRule("Shift F2 pastes", Trigger(Trigger::Kind::key, keyF2, Modifiers::shift), Action::paste);
+    rules_.media = makeRule("Next plays", Trigger(Trigger::Kind::media, mediaNext, 0), Action::playPause);
+    rules_.step = makeRule("F5 louder", Trigger(Trigger::Kind::key, keyF5, 0), Action::volumeUp);
+}
+
+KeyboardChecks::~KeyboardChecks() = default;
+
+void KeyboardChecks::run() {
+    keyboard_ = PhysicalKeyboard::create("VM Test Keyboard");
+    if (!checks_.check(keyboard_ != nullptr, "a uinput keyboard can be made", "libevdev_uinput failed"))
+        return;
+    direct_ = KeyStream::open(keyboard_->node());
+    if (!checks_.check(direct_ != nullptr, "its event node can be read", keyboard_->node()))
+        return;
+    onMain([&] { session_.setRules({rules_.copy, rules_.tap, rules_.shifted, rules_.media, rules_.step}); });
+
+    heldKeyAtStart();
+    if (!virtual_)
+        return;
+    matchedKeysSwallowed();
+    unmatchedKeysPassInOrder();
+    rightAltTap();
+    autoRepeat();
+    mediaKeys();
+    exactModifiers();
+    recording();
+    emergencyPause();
+    hotPlug();
+    stalledMainThread();
+    latency();
+    stopLeavesNoKeyDown();
+    directLatency();
+    killLeavesNoKeyDown();
+}
+
+bool KeyboardChecks::startTap() {
+    const auto [running, status] = onMain([&] {
+        session_.engine().start();
+        return std::pair(session_.engine().running(), session_.engine().status());
+    });
+    checks_.check(running && status == QStringLiteral("Listening · all keyboards"), "the tap starts",
+                  "status: " + status.toStdString());
+    virtual_ = running ? KeyStream::openByName(virtualName, 5s) : nullptr;
+    return checks_.check(virtual_ != nullptr, "the virtual keyboard appears", "no node named " + virtualName);
+}
+
+void KeyboardChecks::heldKeyAtStart() {
+    keyboard_->press(KEY_A);
+    const bool started = startTap();
+    std::this_thread::sleep_for(200ms);
+    keyboard_->release(KEY_A);
+    if (!started)
+        return;
+    const auto seen = direct_->collect(2, outputTimeout, quietSpell);
+    const bool tapped = waitUntilTapped(*keyboard_, *virtual_, 5s);
+    direct_->drain(0ms);
+    const bool grabbed = keyboard_->grabbedByOther();
+    const auto stuck = virtual_->kernelDown().value_or(std::set<unsigned>{});
+    checks_.check(
+        describe(seen) == "+A -A" && tapped && grabbed && stuck.empty() && virtual_->down().empty(),
+        "a key held while the tap starts is released where it was pressed, then the device is grabbed",
+        "keyboard node saw \"" + describe(seen) + "\", tapped " + std::to_string(tapped) + ", grabbed " +
+            std::to_string(grabbed) + ", down on the virtual keyboard " + describeKeys(stuck));
+}
+
+bool KeyboardChecks::waitUntilTapped(PhysicalKeyboard& keyboard, KeyStream& output,
+                                     std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        keyboard.tap(KEY_Z);
+        if (contains(output.collect(2, 300ms, 0ms), KEY_Z)) {
+            output.drain(quietSpell);
+            return true;
+        }
+    }
+    return false;
+}
+
+int KeyboardChecks::matches(const Rule& rule) const {
+    return onMain([&] { return session_.matches(rule.id); });
+}
+
+std::vector<KeyRecord> KeyboardChecks::output(std::size_t count) {
+    return virtual_->collect(count, outputTimeout, quietSpell);
+}
+
+bool KeyboardChecks::expectOutput(std::string_view name, std::size_t count, const std::string& expected) {
+    const auto got = output(count);
+    return checks_.check(describe(got) == expected, name, joined(expected, got));
+}
+
+bool KeyboardChecks::postedExactly(const std::vector<KeyRecord>& records, unsigned key,
+                                   const std::set<unsigned>& modifiers, std::string& detail) const {
+    int downs = 0;
+    int ups = 0;
+    bool exact = true;
+    for (const KeyRecord& record : records) {
+        if (record.code != key)
+            continue;
+        (record.value ? downs : ups) += 1;
+        std::set<unsigned> others = record.downAfter;
+        others.erase(key);
+        if (others != modifiers) {
+            exact = false;
+            detail +=
+                keyName(key) + (record.value ? " down" : " up") + " with " + describeKeys(others) + "; ";
+        }
+    }
+    if (downs != 1 || ups != 1)
+        detail += keyName(key) + " pressed " + std::to_string(downs) + " and released " +
+                  std::to_string(ups) + " times; ";
+    return exact && downs == 1 && ups == 1;
+}
+
+void KeyboardChecks::matchedKeysSwallowed() {
+    const int before = matches(rules_.copy);
+    bool swallowed = true;
+    std::string detail;
+    for (int press = 0; press < 2; ++press) {
+        std::this_thread::sleep_for(pastRepeatGuard);
+        keyboard_->tap(KEY_F1);
+        const auto got = output(4);
+        if (contains(got, KEY_F1) || !postedExactly(got, KEY_C, {KEY_LEFTCTRL}, detail) ||
+            !virtual_->down().empty()) {
+            swallowed = false;
+            detail += "press " + std::to_string(press + 1) + ": \"" + describe(got) + "\"; ";
+        }
+    }
+    checks_.check(swallowed && matches(rules_.copy) == before + 2,
+                  "F1 and its key-up are swallowed and Ctrl+C is posted, twice",
+                  detail + "matches " + std::to_string(matches(rules_.copy) - before));
+}
+
+void KeyboardChecks::unmatchedKeysPassInOrder() {
+    const int before = matches(rules_.copy);
+    keyboard_->tap(KEY_A);
+    keyboard_->chord({KEY_LEFTSHIFT}, KEY_B);
+    keyboard_->chord({KEY_LEFTCTRL}, KEY_F1);
+    keyboard_->chord({KEY_LEFTMETA, KEY_LEFTALT}, KEY_Z);
+    keyboard_->tap(KEY_VOLUMEUP);
+    const std::string expected =
+        "+A -A +LEFTSHIFT +B -B -LEFTSHIFT +LEFTCTRL +F1 -F1 -LEFTCTRL "
+        "+LEFTMETA +LEFTALT +Z -Z -LEFTALT -LEFTMETA +VOLUMEUP -VOLUMEUP";
+    const auto got = output(countOf(expected));
+    checks_.check(describe(got) == expected && matches(rules_.copy) == before,
+                  "unmatched keys, chords (Ctrl+F1 included) and media keys pass in order",
+                  joined(expected, got));
+}
+
+void KeyboardChecks::rightAltTap() {
+    const int before = matches(rules_.tap);
+    keyboard_->press(KEY_RIGHTALT);
+    const auto pressed = output(1);
+    keyboard_->release(KEY_RIGHTALT);
+    auto released = virtual_->collectUntil(KEY_K, 0, outputTimeout);
+    const auto rest = virtual_->collect(0, 0ms, quietSpell);
+    released.insert(released.end(), rest.begin(), rest.end());
+    std::string detail;
+    const bool posted = postedExactly(released, KEY_K, {KEY_LEFTCTRL, KEY_LEFTALT}, detail);
+    const bool onRelease = describe(pressed) == "+RIGHTALT" && !released.empty() &&
+                           released.front().code == KEY_RIGHTALT && released.front().value == 0;
+    checks_.check(posted && onRelease && virtual_->down().empty() && matches(rules_.tap) == before + 1,
+                  "a right-Alt tap passes and fires its recorded shortcut (Ctrl+Alt+K) on release",
+                  detail + "press: \"" + describe(pressed) + "\", release: \"" + describe(released) + "\"");
+
+    std::this_thread::sleep_for(pastRepeatGuard);
+    keyboard_->chord({KEY_RIGHTALT}, KEY_A);
+    const std::string expected = "+RIGHTALT +A -A -RIGHTALT";
+    const auto chord = output(countOf(expected));
+    checks_.check(describe(chord) == expected && matches(rules_.tap) == before + 1,
+                  "a right-Alt chord passes and fires nothing", joined(expected, chord));
+}
+
+void KeyboardChecks::autoRepeat() {
+    const int steps = matches(rules_.step);
+    keyboard_->press(KEY_F5);
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        std::this_thread::sleep_for(40ms);
+        keyboard_->repeat(KEY_F5);
+    }
+    keyboard_->release(KEY_F5);
+    const auto stepOut = output(0);
+    const int stepped = matches(rules_.step) - steps;
+    checks_.check(stepOut.empty() && stepped == 6,
+                  "holding F5 runs its step action at every auto-repeat, silently",
+                  "ran " + std::to_string(stepped) + " times of 6, output \"" + describe(stepOut) + "\"");
+
+    std::this_thread::sleep_for(pastRepeatGuard);
+    const int copies = matches(rules_.copy);
+    keyboard_->press(KEY_F1);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        std::this_thread::sleep_for(40ms);
+        keyboard_->repeat(KEY_F1);
+    }
+    keyboard_->release(KEY_F1);
+    const auto copyOut = output(4);
+    std::string detail;
+    const bool once = postedExactly(copyOut, KEY_C, {KEY_LEFTCTRL}, detail) && !contains(copyOut, KEY_F1);
+    checks_.check(once && matches(rules_.copy) == copies + 1, "holding F1 copies once",
+                  detail + "output \"" + describe(copyOut) + "\"");
+}
+
+void KeyboardChecks::mediaKeys() {
+    std::this_thread::sleep_for(pastRepeatGuard);
+    const int before = matches(rules_.media);
+    keyboard_->tap(KEY_NEXTSONG);
+    expectOutput("Next Track is swallowed and Play/Pause is posted", 2, "+PLAYPAUSE -PLAYPAUSE");
+    checks_.check(matches(rules_.media) == before + 1, "the media rule matched once",
+                  std::to_string(matches(rules_.media) - before));
+}
+
+void KeyboardChecks::exactModifiers() {
+    std::this_thread::sleep_for(pastRepeatGuard);
+    keyboard_->press(KEY_LEFTSHIFT);
+    const auto held = output(1);
+    keyboard_->tap(KEY_F2);
+    auto posted = virtual_->collectUntil(KEY_V, 0, outputTimeout);
+    const auto rest = virtual_->collect(0, 0ms, quietSpell);
+    posted.insert(posted.end(), rest.begin(), rest.end());
+    const std::set<unsigned> restored = virtual_->down();
+    keyboard_->release(KEY_LEFTSHIFT);
+    const auto released = output(1);
+    std::string detail;
+    const bool exact = postedExactly(posted, KEY_V, {KEY_LEFTCTRL}, detail);
+    checks_.check(describe(held) == "+LEFTSHIFT" && exact && !contains(posted, KEY_F2) &&
+                      restored == std::set<unsigned>{KEY_LEFTSHIFT} && describe(released) == "-LEFTSHIFT",
+                  "Shift+F2 posts Ctrl+V without the held Shift, then gives Shift back",
+                  detail + "held \"" + describe(held) + "\", posted \"" + describe(posted) +
+                      "\", then down " + describeKeys(restored) + ", released \"" + describe(released) +
+                      "\"");
+}
+
+void KeyboardChecks::recording() {
+    onMain([&] { session_.recordNext(); });
+    keyboard_->chord({KEY_LEFTMETA}, KEY_F3);
+    const auto got = output(2);
+    const auto [recorded, still] =
+        onMain([&] { return std::pair(session_.recorded(), session_.engine().recording()); });
+    const Trigger expected(Trigger::Kind::key, 99, Modifiers::command);
+    checks_.check(describe(got) == "+LEFTMETA -LEFTMETA" && recorded == expected && !still,
+                  "recording through the tap captures Super+F3 and swallows F3",
+                  "output \"" + describe(got) + "\", captured " + (recorded ? recorded->label() : "nothing"));
+}
+
+void KeyboardChecks::emergencyPause() {
+    std::this_thread::sleep_for(pastRepeatGuard);
+    keyboard_->chord({KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTMETA}, KEY_ESC);
+    const std::string combination = "+LEFTCTRL +LEFTSHIFT +LEFTMETA +ESC -ESC -LEFTMETA -LEFTSHIFT -LEFTCTRL";
+    const auto got = output(countOf(combination));
+    const auto [paused, status] =
+        onMain([&] { return std::pair(session_.engine().paused(), session_.engine().status()); });
+    checks_.check(
+        describe(got) == combination && paused && status == QStringLiteral("Paused by emergency shortcut"),
+        "Ctrl+Shift+Super+Esc passes and pauses the engine",
+        joined(combination, got) + ", paused " + std::to_string(paused) + ", status " + status.toStdString());
+
+    keyboard_->tap(KEY_F1);
+    expectOutput("while paused, F1 passes", 2, "+F1 -F1");
+    onMain([&] { session_.engine().setPaused(false); });
+    keyboard_->tap(KEY_F1);
+    std::string detail;
+    const auto resumed = output(4);
+    checks_.check(postedExactly(resumed, KEY_C, {KEY_LEFTCTRL}, detail) && !contains(resumed, KEY_F1),
+                  "after resuming, F1 copies again", detail + describe(resumed));
+}
+
+void KeyboardChecks::hotPlug() {
+    auto second = PhysicalKeyboard::create("VM Test Keyboard 2");
+    if (!checks_.check(second != nullptr, "a second keyboard can be plugged in", "libevdev_uinput failed"))
+        return;
+    const bool tapped = waitUntilTapped(*second, *virtual_, 10s);
+    const bool grabbed = second->grabbedByOther();
+    std::this_thread::sleep_for(pastRepeatGuard);
+    second->tap(KEY_F1);
+    const auto got = output(4);
+    std::string detail;
+    const bool routed = postedExactly(got, KEY_C, {KEY_LEFTCTRL}, detail) && !contains(got, KEY_F1);
+    checks_.check(tapped && grabbed && routed, "a keyboard plugged in later is grabbed and routed",
+                  "tapped " + std::to_string(tapped) + ", grabbed " + std::to_string(grabbed) + ", " +
+                      detail + describe(got));
+    second.reset();
+    std::this_thread::sleep_for(200ms);
+    keyboard_->tap(KEY_A);
+    expectOutput("unplugging it leaves the tap working", 2, "+A -A");
+}
+
+void KeyboardChecks::stalledMainThread() {
+    std::atomic<int> phase{0};
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&phase] {
+            phase = 1;
+            std::this_thread::sleep_for(2s);
+            phase = 2;
+        },
+        Qt::QueuedConnection);
+    while (phase == 0)
+        std::this_thread::sleep_for(5ms);
+    const std::int64_t typed = keyboard_->press(KEY_A);
+    const auto down = virtual_->collectUntil(KEY_A, 1, outputTimeout);
+    const bool duringStall = phase == 1;
+    keyboard_->release(KEY_A);
+    const auto up = virtual_->collectUntil(KEY_A, 0, outputTimeout);
+    const std::int64_t delay = down.empty() ? -1 : down.back().kernelTime - typed;
+    checks_.check(describe(down) == "+A" && describe(up) == "-A" && duringStall && delay >= 400'000'000 &&
+                      delay < 1'500'000'000,
+                  "with the main thread stalled for 2 s, typing passes after the 0.5 s wait",
+                  "got \"" + describe(down) + "\" then \"" + describe(up) + "\" after " + micros(delay) +
+                      (duringStall ? " during" : " after") + " the stall");
+
+    while (phase != 2)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(200ms);
+    const auto status = onMain([&] { return session_.engine().status(); });
+    keyboard_->tap(KEY_F1);
+    const auto got = output(4);
+    std::string detail;
+    const bool routed = postedExactly(got, KEY_C, {KEY_LEFTCTRL}, detail) && !contains(got, KEY_F1);
+    checks_.check(
+        routed && status == QStringLiteral(
+                                "Tap re-enabled after interruption. If repeated, pause other remappers."),
+        "after the stall the tap re-enables and routes again",
+        "status \"" + status.toStdString() + "\", " + detail + describe(got));
+}
+
+std::vector<std::int64_t> KeyboardChecks::measure(KeyStream& stream, int presses) {
+    std::vector<std::int64_t> samples;
+    for (int press = 0; press < presses; ++press) {
+        for (int value : {1, 0}) {
+            const std::int64_t typed = keyboard_->write(KEY_J, value);
+            const auto got = stream.collectUntil(KEY_J, value, outputTimeout);
+            if (!got.empty() && got.back().code == KEY_J && got.back().value == value)
+                samples.push_back(got.back().kernelTime - typed);
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return samples;
+}
+
+void KeyboardChecks::report(const std::string& what, std::vector<std::int64_t> samples) {
+    if (samples.empty()) {
+        checks_.note(what + ": no samples");
+        return;
+    }
+    checks_.note(what + ": median " + micros(percentile(samples, 0.5)) + ", p99 " +
+                 micros(percentile(samples, 0.99)) + " over " + std::to_string(samples.size()) +
+                 " key events");
+}
+
+void KeyboardChecks::latency() {
+    const int presses = 100;
+    const auto samples = measure(*virtual_, presses);
+    checks_.check(samples.size() == 2 * presses, "every key of the latency run came through",
+                  std::to_string(samples.size()) + " of " + std::to_string(2 * presses));
+    if (!samples.empty())
+        tapMedian_ = percentile(samples, 0.5);
+    report("LATENCY through the tap (write on the keyboard → event on the virtual keyboard)", samples);
+}
+
+void KeyboardChecks::stopLeavesNoKeyDown() {
+    keyboard_->press(KEY_A);
+    keyboard_->press(KEY_LEFTSHIFT);
+    const auto held = output(2);
+    const auto running = onMain([&] {
+        session_.engine().stop();
+        return session_.engine().running();
+    });
+    // The kernel drops what a reader had not read yet when a device goes, so a node that is gone
+    // counts as released: that is what a desktop does with a keyboard that disappears.
+    virtual_->collect(2, outputTimeout, quietSpell);
+    const auto stuck = virtual_->kernelDown();
+    const bool released = virtual_->gone() || (stuck && stuck->empty() && virtual_->down().empty());
+    const bool ungrabbed = !keyboard_->grabbedByOther();
+    keyboard_->release(KEY_LEFTSHIFT);
+    keyboard_->release(KEY_A);
+    const auto direct = direct_->collect(2, outputTimeout, quietSpell);
+    checks_.check(describe(held) == "+A +LEFTSHIFT" && !running && released && ungrabbed &&
+                      describe(direct) == "-LEFTSHIFT -A",
+                  "stopping with keys held leaves none down and gives the keyboard back",
+                  "held \"" + describe(held) + "\", virtual keyboard " +
+                      (virtual_->gone() ? std::string("gone") : "down " + describeKeys(virtual_->down())) +
+                      ", grabbed " + std::to_string(!ungrabbed) + ", keyboard node then saw \"" +
+                      describe(direct) + "\"");
+    virtual_.reset();
+}
+
+void KeyboardChecks::directLatency() {
+    const auto samples = measure(*direct_, 100);
+    if (!samples.empty() && tapMedian_ > 0)
+        checks_.note("LATENCY added by the tap (median): " + micros(tapMedian_ - percentile(samples, 0.5)));
+    report("LATENCY without the tap (write on the keyboard → event on its own node)", samples);
+}
+
+void KeyboardChecks::killLeavesNoKeyDown() {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::string argument = "--tap-child";
+    char* argv[] = {self_.data(), argument.data(), nullptr};
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, self_.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (!checks_.check(spawned == 0, "a second process can run the tap", "posix_spawn failed")) {
+        ::close(pipeFds[0]);
+        return;
+    }
+    pollfd ready{.fd = pipeFds[0], .events = POLLIN, .revents = 0};
+    char line[64] = {};
+    const bool started = ::poll(&ready, 1, 10000) > 0 && ::read(pipeFds[0], line, sizeof line - 1) > 0 &&
+                         std::string_view(line).starts_with("READY");
+    auto output = started ? KeyStream::openByName(virtualName, 5s) : nullptr;
+    const bool tapped = output && waitUntilTapped(*keyboard_, *output, 5s);
+    direct_->drain(0ms);
+    keyboard_->press(KEY_A);
+    const auto held = output ? output->collect(1, outputTimeout, quietSpell) : std::vector<KeyRecord>{};
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(pipeFds[0]);
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (output && !output->gone() && !output->down().empty() &&
+           std::chrono::steady_clock::now() < deadline)
+        output->collect(1, 100ms, 0ms);
+    const bool released = output && (output->gone() || output->down().empty());
+    const bool ungrabbed = !keyboard_->grabbedByOther();
+    keyboard_->release(KEY_A);
+    const auto direct = direct_->collect(1, outputTimeout, quietSpell);
+    checks_.check(
+        started && tapped && describe(held) == "+A" && released && ungrabbed && describe(direct) == "-A",
+        "killing the process with a key held leaves no key down and gives the keyboard back",
+        "child ready " + std::to_string(started) + ", tapped " + std::to_string(tapped) + ", held \"" +
+            describe(held) + "\", released " + std::to_string(released) + ", grabbed " +
+            std::to_string(!ungrabbed) + ", keyboard node then saw \"" + describe(direct) + "\"");
+}
+
+}  // namespace corvantis::vmtest

@@ -1,0 +1,67 @@
+// The guest side of scripts/vm-test.sh: drives the real Linux keyboard path inside a virtual machine
+// with a real kernel and prints one verdict per check, then "VMTEST RESULT: PASS" or "FAIL". Run with
+// --tap-child it is the process that the kill check starts and kills: it only runs the tap.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "CheckList.h"
+#include "GuestPlatform.h"
+#include "GuestSession.h"
+#include "KeyboardChecks.h"
+
+namespace {
+
+// A check that hangs must still end with a verdict on the console.
+void onWatchdog(int) {
+    const char message[] = "\nVMTEST RESULT: FAIL the checks hung\n";
+    [[maybe_unused]] auto written = ::write(STDOUT_FILENO, message, sizeof message - 1);
+    ::_exit(3);
+}
+
+std::string executablePath() {
+    std::array<char, 4096> path{};
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : std::string();
+}
+
+int runTapChild(corvantis::vmtest::GuestSession& session) {
+    session.engine().start();
+    std::printf(session.engine().running() ? "READY\n" : "FAILED\n");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    corvantis::vmtest::GuestSession session(corvantis::vmtest::makeGuestPlatform());
+    if (argc > 1 && std::strcmp(argv[1], "--tap-child") == 0)
+        return runTapChild(session);
+
+    ::signal(SIGALRM, onWatchdog);
+    ::alarm(240);
+    corvantis::vmtest::CheckList checks;
+    std::thread driver([&] {
+        corvantis::vmtest::KeyboardChecks(session, checks, executablePath()).run();
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    driver.join();
+
+    std::printf("vm checks: %d passed, %d failed\n", checks.passes(), checks.failures());
+    if (checks.failures() == 0 && checks.passes() > 0)
+        std::printf("VMTEST RESULT: PASS\n");
+    else
+        std::printf("VMTEST RESULT: FAIL %d checks failed\n", checks.failures());
+    std::fflush(stdout);
+    return checks.failures() == 0 ? 0 : 1;
+}
