@@ -1,0 +1,262 @@
+#include "DeviceReader.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace corvantis {
+namespace {
+
+// While a device waits for its keys to be released, the reader looks again this often even if the
+// device reports nothing (the release may have been read before the wait began).
+constexpr int kRetryMilliseconds = 50;
+
+}  // namespace
+
+DeviceReader::DeviceReader(std::unique_ptr<DeviceDirectory> directory,
+                           std::shared_ptr<VirtualKeyboard> keyboard, Judge judge)
+    : directory_(std::move(directory)), keyboard_(std::move(keyboard)), judge_(std::move(judge)) {}
+
+DeviceReader::~DeviceReader() {
+    stop();
+}
+
+bool DeviceReader::start() {
+    stop();
+    if (!keyboard_->open())
+        return false;
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0)
+        return false;
+    adopt(directory_->scan());
+    const bool anyKeyboard = std::any_of(sources_.begin(), sources_.end(), [](const auto& source) {
+        return !source->gone && source->device->role() == DeviceRole::keyboard;
+    });
+    if (!anyKeyboard) {
+        stop();
+        return false;
+    }
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void DeviceReader::stop() {
+    if (thread_.joinable()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
+        thread_.join();
+    }
+    for (auto& source : sources_)
+        drop(*source);
+    pruneGone();
+    translator_.releaseAll();
+    // Posted shortcuts may hold keys too; nothing this tap leaves behind stays down.
+    keyboard_->releaseAll();
+    updateGrabbedCount();
+    if (wakeFd_ >= 0) {
+        ::close(wakeFd_);
+        wakeFd_ = -1;
+    }
+}
+
+void DeviceReader::run() {
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        fds.push_back({wakeFd_, POLLIN, 0});
+        fds.push_back({directory_->watchFd(), POLLIN, 0});
+        fds.push_back({keyboard_->feedbackFd(), POLLIN, 0});
+        for (const auto& source : sources_)
+            fds.push_back({source->device->fd(), POLLIN, 0});
+
+        const int ready = ::poll(fds.data(), fds.size(), anyWaiting() ? kRetryMilliseconds : -1);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (fds[0].revents)
+            return;
+        // Sources may be added below; only the ones polled have revents to look at.
+        const std::size_t polled = sources_.size();
+        for (std::size_t i = 0; i < polled; ++i) {
+            if (fds[i + 3].revents)
+                service(*sources_[i]);
+        }
+        if (fds[2].revents)
+            copyLeds();
+        if (fds[1].revents) {
+            directory_->drainWatch();
+            adopt(directory_->scan());
+        }
+        for (auto& source : sources_) {
+            if (!source->grabbed && !source->gone)
+                tryGrab(*source);
+        }
+        pruneGone();
+    }
+}
+
+void DeviceReader::adopt(std::vector<std::unique_ptr<InputDevice>> devices) {
+    for (auto& device : devices) {
+        auto source = std::make_unique<Source>();
+        source->device = std::move(device);
+        tryGrab(*source);
+        sources_.push_back(std::move(source));
+    }
+    updateGrabbedCount();
+}
+
+void DeviceReader::tryGrab(Source& source) {
+    InputDevice& device = *source.device;
+    // Whatever the device sent before the grab went to the desktop already.
+    input_event discarded{};
+    InputDevice::ReadStatus status;
+    while ((status = device.next(discarded)) == InputDevice::ReadStatus::event) {
+    }
+    if (status == InputDevice::ReadStatus::gone) {
+        source.gone = true;
+        return;
+    }
+    if (device.anyKeyDown())
+        return;
+    switch (device.grab()) {
+        case InputDevice::GrabResult::grabbed:
+            break;
+        case InputDevice::GrabResult::busy:  // another program holds it: leave it to that program
+        case InputDevice::GrabResult::gone:
+            source.gone = true;
+            return;
+    }
+    // A key pressed between the check and the grab went to the desktop, whose release would not:
+    // let go and wait for it.
+    if (device.anyKeyDown()) {
+        device.ungrab();
+        return;
+    }
+    source.grabbed = true;
+    if (device.role() == DeviceRole::keyboard) {
+        if (leds_.empty())
+            translator_.setCapsLock(device.ledOn(LED_CAPSL));
+        for (const auto& [led, on] : leds_)
+            device.setLed(led, on);
+    }
+    updateGrabbedCount();
+}
+
+void DeviceReader::service(Source& source) {
+    if (source.gone)
+        return;
+    if (!source.grabbed) {
+        tryGrab(source);
+        return;
+    }
+    input_event event{};
+    for (;;) {
+        switch (source.device->next(event)) {
+            case InputDevice::ReadStatus::event:
+                handle(source, event);
+                break;
+            case InputDevice::ReadStatus::empty:
+                return;
+            case InputDevice::ReadStatus::gone:
+                drop(source);
+                return;
+        }
+    }
+}
+
+void DeviceReader::handle(Source& source, const input_event& event) {
+    if (event.type == EV_KEY) {
+        handleKey(source, event.code, event.value);
+    } else if (event.type == EV_SYN && event.code == SYN_REPORT && source.frameWritten) {
+        keyboard_->sync();
+        source.frameWritten = false;
+    }
+}
+
+void DeviceReader::handleKey(Source& source, unsigned code, int value) {
+    if (value == 1)
+        source.held.insert(code);
+    else if (value == 0)
+        source.held.erase(code);
+
+    const auto event = translator_.translate(code, value);
+    if (value == 2) {
+        if (event)
+            judge_(*event);
+        return;
+    }
+    bool pass = !event || judge_(*event) == Verdict::pass;
+    // A release always reaches a key that is down on the virtual keyboard, whatever the verdict: a
+    // key-down that passed and a key-up that was swallowed would leave the key repeating forever.
+    if (value == 0 && keyboard_->isDown(code))
+        pass = true;
+    if (pass && keyboard_->key(code, value))
+        source.frameWritten = true;
+}
+
+void DeviceReader::copyLeds() {
+    input_event event{};
+    while (keyboard_->readFeedback(event)) {
+        if (event.type != EV_LED)
+            continue;
+        const bool on = event.value != 0;
+        auto known = std::find_if(leds_.begin(), leds_.end(),
+                                  [&](const auto& led) { return led.first == event.code; });
+        if (known != leds_.end())
+            known->second = on;
+        else
+            leds_.emplace_back(event.code, on);
+        if (event.code == LED_CAPSL)
+            translator_.setCapsLock(on);
+        for (auto& source : sources_) {
+            if (source->grabbed && !source->gone && source->device->role() == DeviceRole::keyboard)
+                source->device->setLed(event.code, on);
+        }
+    }
+}
+
+void DeviceReader::drop(Source& source) {
+    // Keys held on a device that goes away are released on the desktop too; the engine is not asked,
+    // so a modifier held at that moment never counts as a tap.
+    bool wrote = false;
+    for (unsigned code : source.held) {
+        translator_.translate(code, 0);
+        if (keyboard_->isDown(code))
+            wrote = keyboard_->key(code, 0) || wrote;
+    }
+    source.held.clear();
+    if (wrote || source.frameWritten)
+        keyboard_->sync();
+    source.frameWritten = false;
+    if (source.grabbed && !source.gone)
+        source.device->ungrab();
+    source.grabbed = false;
+    source.gone = true;
+}
+
+void DeviceReader::pruneGone() {
+    const auto before = sources_.size();
+    std::erase_if(sources_, [this](const auto& source) {
+        if (!source->gone)
+            return false;
+        directory_->forget(*source->device);
+        return true;
+    });
+    if (sources_.size() != before)
+        updateGrabbedCount();
+}
+
+void DeviceReader::updateGrabbedCount() {
+    grabbed_ = static_cast<std::size_t>(
+        std::count_if(sources_.begin(), sources_.end(), [](const auto& source) { return source->grabbed; }));
+}
+
+bool DeviceReader::anyWaiting() const {
+    return std::any_of(sources_.begin(), sources_.end(),
+                       [](const auto& source) { return !source->grabbed && !source->gone; });
+}
+
+}  // namespace corvantis

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "EventPoster.h"
+#include "VirtualKeyboard.h"
+
+namespace corvantis {
+
+// Posts keys and media keys on the shared virtual keyboard (opening it if the tap has not). The tap
+// never grabs that device, so nothing posted here comes back through the tap: on this platform that
+// is what the injection marker stands for.
+//
+// The flags of a posted key replace the modifiers held on the virtual keyboard: held modifiers the
+// flags lack are released around the key and restored after, missing ones are pressed around it (the
+// right-hand key when the flags carry its device bit). A modifier key posted with its own flag, such as
+// Left Command with the Command flag, is just that key: a bare Super tap.
+class UinputPoster : public EventPoster {
+  public:
+    explicit UinputPoster(std::shared_ptr<VirtualKeyboard> keyboard);
+
+    bool postKey(std::int64_t keycode, bool down, std::uint64_t flags) override;
+    bool postMedia(std::int64_t data1) override;
+
+  private:
+    bool postWithModifiers(unsigned evdevCode, int value, std::uint64_t flags);
+
+    std::shared_ptr<VirtualKeyboard> keyboard_;
+};
+
+}  // namespace corvantis

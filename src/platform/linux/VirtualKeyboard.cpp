@@ -1,0 +1,78 @@
+#include "VirtualKeyboard.h"
+
+#include <utility>
+
+#include "UinputDevice.h"
+#include "VirtualKeyboardIdentity.h"
+
+namespace corvantis {
+
+VirtualKeyboard::VirtualKeyboard()
+    : VirtualKeyboard([] { return UinputDevice::create(virtualKeyboardIdentity); }) {}
+
+VirtualKeyboard::VirtualKeyboard(Factory factory) : factory_(std::move(factory)) {}
+
+VirtualKeyboard::~VirtualKeyboard() {
+    close();
+}
+
+bool VirtualKeyboard::open() {
+    auto guard = lock();
+    if (!device_)
+        device_ = factory_();
+    return device_ != nullptr;
+}
+
+bool VirtualKeyboard::isOpen() const {
+    auto guard = lock();
+    return device_ != nullptr;
+}
+
+void VirtualKeyboard::close() {
+    auto guard = lock();
+    releaseAll();
+    device_.reset();
+}
+
+bool VirtualKeyboard::key(unsigned code, int value) {
+    auto guard = lock();
+    if (!device_ || code >= KEY_CNT || !device_->write(EV_KEY, code, value))
+        return false;
+    if (value == 0 || value == 1)
+        down_.set(code, value == 1);
+    return true;
+}
+
+bool VirtualKeyboard::sync() {
+    auto guard = lock();
+    return device_ && device_->write(EV_SYN, SYN_REPORT, 0);
+}
+
+bool VirtualKeyboard::isDown(unsigned code) const {
+    auto guard = lock();
+    return code < KEY_CNT && down_.test(code);
+}
+
+void VirtualKeyboard::releaseAll() {
+    auto guard = lock();
+    if (down_.none())
+        return;
+    for (unsigned code = 0; code < KEY_CNT; ++code) {
+        if (down_.test(code) && device_)
+            device_->write(EV_KEY, code, 0);
+    }
+    down_.reset();
+    sync();
+}
+
+int VirtualKeyboard::feedbackFd() const {
+    auto guard = lock();
+    return device_ ? device_->feedbackFd() : -1;
+}
+
+bool VirtualKeyboard::readFeedback(input_event& event) {
+    auto guard = lock();
+    return device_ && device_->readFeedback(event);
+}
+
+}  // namespace corvantis

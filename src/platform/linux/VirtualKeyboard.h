@@ -1,0 +1,56 @@
+#pragma once
+
+#include <linux/input.h>
+
+#include <bitset>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "OutputDevice.h"
+
+namespace corvantis {
+
+// The one virtual keyboard that the tap (keys that pass) and the poster (shortcuts, media keys) write
+// to. It remembers which keys are down on it, so that closing it, or a tap that stops, never leaves a
+// key held on the desktop. Thread-safe: the tap's reader and the main thread share it; lock() keeps a
+// multi-event sequence together.
+class VirtualKeyboard {
+  public:
+    using Factory = std::function<std::unique_ptr<OutputDevice>()>;
+
+    // The real uinput device.
+    VirtualKeyboard();
+    explicit VirtualKeyboard(Factory factory);
+    ~VirtualKeyboard();
+
+    VirtualKeyboard(const VirtualKeyboard&) = delete;
+    VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
+
+    // Creates the device unless it exists; false when it cannot be created.
+    bool open();
+    bool isOpen() const;
+    // Releases every key still down, then destroys the device.
+    void close();
+
+    // One key event (0 up, 1 down); false when the device is closed or the write failed.
+    bool key(unsigned code, int value);
+    // Ends a frame (SYN_REPORT).
+    bool sync();
+    bool isDown(unsigned code) const;
+    // Key-up for every key still down, in one frame.
+    void releaseAll();
+
+    int feedbackFd() const;
+    bool readFeedback(input_event& event);
+
+    std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(mutex_); }
+
+  private:
+    Factory factory_;
+    std::unique_ptr<OutputDevice> device_;
+    std::bitset<KEY_CNT> down_;
+    mutable std::recursive_mutex mutex_;
+};
+
+}  // namespace corvantis
