@@ -1,0 +1,99 @@
+// The live event monitor: what it writes, in which order, and what it leaves out.
+#include <QRegularExpression>
+
+#include "EngineFixture.h"
+
+namespace corvantis::test {
+namespace {
+
+// The engine's part of a monitor line, without the time in front.
+QStringList withoutTime(const QStringList& lines) {
+    QStringList result;
+    for (const QString& line : lines)
+        result << line.section(QStringLiteral("  "), 1);
+    return result;
+}
+
+TEST_F(EngineFixture, NothingIsLoggedWhileMonitoringIsOff) {
+    startListening();
+    tap.feed(keyDown(8));
+    tap.feed(flagsChanged(55, 0x100008));
+    engine.log(QStringLiteral("line"));
+    EXPECT_TRUE(engine.events().isEmpty());
+}
+
+TEST_F(EngineFixture, CommandCLogsFourLinesNewestFirst) {
+    startListening();
+    engine.setMonitoring(true);
+    tap.feed(flagsChanged(55, 0x100108));
+    tap.feed(keyDown(8, 0x100108));
+    tap.feed(keyUp(8, 0x100108));
+    tap.feed(flagsChanged(55, 0x100));
+    EXPECT_EQ(withoutTime(engine.events()), (QStringList{
+                                                "flags key=55 flags=0x100",
+                                                "↑ ⌘C  code=8 flags=0x100000",
+                                                "↓ ⌘C  code=8 flags=0x100000",
+                                                "flags key=55 flags=0x100108",
+                                            }));
+}
+
+TEST_F(EngineFixture, LinesCarryTheTimeOfDayWithSeconds) {
+    engine.setMonitoring(true);
+    engine.receive(keyDown(122));
+    ASSERT_EQ(engine.events().size(), 1);
+    const QString time = engine.events().front().section(QStringLiteral("  "), 0, 0);
+    EXPECT_TRUE(time.contains(QRegularExpression(QStringLiteral("\\d:\\d\\d:\\d\\d")))) << time.toStdString();
+}
+
+TEST_F(EngineFixture, RepeatsMediaKeysAndSwallowedKeysAreLogged) {
+    startListening();
+    engine.setRules({makeRule("F1", key(122))});
+    engine.setMonitoring(true);
+    tap.feed(keyDown(122));
+    tap.feed(autoRepeat(122));
+    tap.feed(mediaDown(0));
+    tap.feed(mediaUp(7));
+    EXPECT_EQ(withoutTime(engine.events()), (QStringList{
+                                                "↑ Mute  code=7 flags=0x0",
+                                                "↓ Volume Up  code=0 flags=0x0",
+                                                "↓ F1  code=122 flags=0x0 repeat",
+                                                "↓ F1  code=122 flags=0x0",
+                                            }));
+}
+
+TEST_F(EngineFixture, OwnAndSpecialEventsAreNotLogged) {
+    startListening();
+    engine.setMonitoring(true);
+    tap.feed(injected(keyDown(8, 0x100000)));
+    tap.feed(injected(mediaDown(16)));
+    tap.feed(keyDown(53, 0x160000));
+    tap.feed(tapDisabled());
+    tap.feed(systemDefined(7, 0x0A00));
+    tap.feed(event(5, 1));
+    EXPECT_TRUE(engine.events().isEmpty());
+}
+
+TEST_F(EngineFixture, KeepsTheNewest150Lines) {
+    engine.setMonitoring(true);
+    int changes = 0;
+    QObject::connect(&engine, &EventEngine::eventsChanged, [&] { ++changes; });
+    for (int code = 0; code <= 150; ++code)
+        engine.receive(keyDown(code));
+    ASSERT_EQ(engine.events().size(), 150);
+    EXPECT_TRUE(engine.events().front().endsWith(QStringLiteral("code=150 flags=0x0")));
+    EXPECT_TRUE(engine.events().back().endsWith(QStringLiteral("code=1 flags=0x0")));
+    EXPECT_EQ(changes, 151);
+}
+
+TEST_F(EngineFixture, SwitchingOffKeepsTheLinesAndClearingIsTheInterfaces) {
+    engine.setMonitoring(true);
+    engine.receive(keyDown(0));
+    engine.setMonitoring(false);
+    engine.receive(keyDown(1));
+    EXPECT_EQ(engine.events().size(), 1);
+    engine.setEvents({});
+    EXPECT_TRUE(engine.events().isEmpty());
+}
+
+}  // namespace
+}  // namespace corvantis::test
