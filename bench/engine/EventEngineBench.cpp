@@ -1,0 +1,162 @@
+// What `receive` costs per keystroke, with 1, 50 and 500 rules in the profile. Every figure is per
+// event; "allocs" counts heap allocations per event on the measured path.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "EventEngine.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace corvantis {
+namespace {
+
+class NullTap final : public EventTap {
+  public:
+    bool install(Handler) override { return true; }
+    void enable() override {}
+    void remove() override {}
+};
+
+class NullMonitor final : public LocalEventMonitor {
+  public:
+    void install(Handler) override {}
+    void remove() override {}
+};
+
+class Granted final : public Permissions {
+  public:
+    bool accessibility() const override { return true; }
+    bool inputMonitoring() const override { return true; }
+    bool screenRecording() const override { return true; }
+    bool secureInput() const override { return false; }
+    void requestAccessibility() override {}
+    void requestInputMonitoring() override {}
+    void requestScreenRecording() override {}
+};
+
+KeyboardEvent event(std::uint32_t type, std::int64_t keycode, std::uint64_t flags = 0) {
+    KeyboardEvent e;
+    e.type = type;
+    e.keycode = keycode;
+    e.flags = flags;
+    return e;
+}
+
+// `target` first, then distinct keys, media keys and taps up to `count` rules, all enabled.
+std::vector<Rule> profile(std::size_t count, Trigger target) {
+    std::vector<Rule> rules;
+    auto add = [&](Trigger trigger) {
+        if (rules.size() >= count || (!rules.empty() && trigger == target))
+            return;
+        Rule rule;
+        rule.enabled = true;
+        rule.trigger = trigger;
+        rule.action = Action::allCases()[rules.size() % 20];
+        rules.push_back(rule);
+    };
+    add(target);
+    for (std::uint64_t modifiers : {0x0ULL, 0x100000ULL, 0x40000ULL, 0x120000ULL, 0x180000ULL}) {
+        for (std::int64_t code = 0; code < 100; ++code) {
+            if (code != 5 && code != 53)
+                add(Trigger(Trigger::Kind::key, code, modifiers));
+        }
+    }
+    return rules;
+}
+
+// The engine as the application runs it: started, monitor off, a cheap owner behind onAction.
+struct Bench {
+    NullTap tap;
+    NullMonitor monitor;
+    Granted permissions;
+    EventEngine engine{tap, monitor, permissions};
+    long routed = 0;
+
+    Bench(std::size_t rules, Trigger target) {
+        engine.setRules(profile(rules, target));
+        engine.onAction = [this](const Rule&) { ++routed; };
+        engine.start();
+    }
+};
+
+void perEvent(benchmark::State& state, int eventsPerIteration, long allocationsBefore) {
+    const double events = static_cast<double>(state.iterations()) * eventsPerIteration;
+    state.counters["per_event"] = benchmark::Counter(
+        eventsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs"] = static_cast<double>(allocations.load() - allocationsBefore) / events;
+}
+
+void BM_MatchedKeyDownAndKeyUp(benchmark::State& state) {
+    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
+    const KeyboardEvent down = event(KeyboardEvent::keyDown, 122);
+    const KeyboardEvent up = event(KeyboardEvent::keyUp, 122);
+    const long before = allocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench.engine.receive(down));
+        benchmark::DoNotOptimize(bench.engine.receive(up));
+    }
+    perEvent(state, 2, before);
+    if (bench.routed != static_cast<long>(state.iterations()))
+        state.SkipWithError("the rule did not run on every press");
+}
+
+void BM_UnmatchedKeyDown(benchmark::State& state) {
+    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
+    const KeyboardEvent down = event(KeyboardEvent::keyDown, 5);
+    const long before = allocations.load();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.engine.receive(down));
+    perEvent(state, 1, before);
+}
+
+void BM_UnswallowedKeyUp(benchmark::State& state) {
+    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
+    const KeyboardEvent up = event(KeyboardEvent::keyUp, 5);
+    const long before = allocations.load();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.engine.receive(up));
+    perEvent(state, 1, before);
+}
+
+void BM_RightOptionTapPair(benchmark::State& state) {
+    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::rightOption, 61, 0));
+    const KeyboardEvent press = event(KeyboardEvent::flagsChanged, 61, 0x80040);
+    const KeyboardEvent release = event(KeyboardEvent::flagsChanged, 61, 0);
+    const long before = allocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench.engine.receive(press));
+        benchmark::DoNotOptimize(bench.engine.receive(release));
+    }
+    perEvent(state, 2, before);
+    if (bench.routed != static_cast<long>(state.iterations()))
+        state.SkipWithError("the tap did not run on every release");
+}
+
+BENCHMARK(BM_MatchedKeyDownAndKeyUp)->Arg(1)->Arg(50)->Arg(500);
+BENCHMARK(BM_UnmatchedKeyDown)->Arg(1)->Arg(50)->Arg(500);
+BENCHMARK(BM_UnswallowedKeyUp)->Arg(1)->Arg(50)->Arg(500);
+BENCHMARK(BM_RightOptionTapPair)->Arg(1)->Arg(50)->Arg(500);
+
+}  // namespace
+}  // namespace corvantis
