@@ -1,0 +1,123 @@
+#include "AppModel.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <stdexcept>
+#include <utility>
+
+#include "InputSources.h"
+
+namespace corvantis {
+
+namespace {
+
+std::unique_ptr<Platform> complete(std::unique_ptr<Platform> platform) {
+    if (!platform || !platform->tap || !platform->localMonitor || !platform->permissions ||
+        !platform->poster || !platform->shortcuts || !platform->audio || !platform->inputSources ||
+        !platform->loginItems || !platform->workspace || !platform->filePanels || !platform->tools) {
+        throw std::invalid_argument("AppModel needs every platform backend");
+    }
+    return platform;
+}
+
+}  // namespace
+
+AppModel::AppModel(std::unique_ptr<Platform> platform, QObject* parent)
+    : QObject(parent), platform_(complete(std::move(platform))) {
+    Platform& p = *platform_;
+    store_ = std::make_unique<Store>(*p.filePanels);
+    engine_ = std::make_unique<EventEngine>(*p.tap, *p.localMonitor, *p.permissions);
+    displays_ = std::make_unique<DisplayController>(*p.tools);
+    runner_ = std::make_unique<ActionRunner>(
+        ActionRunner::Services{*p.poster, *p.permissions, *p.shortcuts, *p.audio, *p.inputSources});
+    login_ = std::make_unique<LoginController>(*p.loginItems);
+    wire();
+    refresh();
+    timer_.setInterval(refreshIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &AppModel::refresh);
+    timer_.start();
+}
+
+AppModel::~AppModel() {
+    timer_.stop();
+    // The tap calls into the engine; take it down while everything it reaches still exists.
+    engine_->stop();
+}
+
+void AppModel::wire() {
+    const QPointer<AppModel> self(this);
+    runner_->display = displays_.get();
+    runner_->notice = [self](const QString& message) {
+        if (self) {
+            self->store_->setNotice(message);
+        }
+    };
+    displays_->notice = runner_->notice;
+    engine_->onAction = [self](const Rule& rule) {
+        if (self) {
+            self->runLater(rule);
+        }
+    };
+    engine_->onPanic = [self] {
+        if (self) {
+            self->store_->setPaused(true);
+        }
+    };
+}
+
+// The tap's callback must return at once, so the action runs in a later turn of the event loop, with
+// the settings of that moment rather than those of the key press.
+void AppModel::runLater(const Rule& rule) {
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<AppModel>(this), rule] {
+            if (self) {
+                self->runner_->run(rule, self->store_->config().settings);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void AppModel::refresh() {
+    login_->refreshStatus();
+    readPermissions();
+    engine_->setRules(store_->profile().rules);
+    engine_->setPaused(store_->paused());
+}
+
+void AppModel::readPermissions() {
+    const Permissions& permissions = *platform_->permissions;
+    const bool accessibility = permissions.accessibility();
+    const bool inputMonitoring = permissions.inputMonitoring();
+    const bool screenRecording = permissions.screenRecording();
+    const bool secureInput = permissions.secureInput();
+    if (accessibility == accessibility_ && inputMonitoring == inputMonitoring_ &&
+        screenRecording == screenRecording_ && secureInput == secureInput_) {
+        return;
+    }
+    accessibility_ = accessibility;
+    inputMonitoring_ = inputMonitoring;
+    screenRecording_ = screenRecording;
+    secureInput_ = secureInput;
+    emit permissionsChanged();
+}
+
+void AppModel::start() {
+    refresh();
+    engine_->start();
+    if (!store_->config().settings.displayID.empty() && displays_->displays().isEmpty()) {
+        displays_->scan();
+    }
+}
+
+void AppModel::openPrivacy(const QString& anchor) {
+    if (!platform_->workspace->openPrivacyPane(anchor.toStdString())) {
+        emit privacyHelpRequested(anchor);
+    }
+}
+
+std::vector<InputSourceInfo> AppModel::inputSources() {
+    return InputSources::sources(*platform_->inputSources);
+}
+
+}  // namespace corvantis

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "ActionRunner.h"
+#include "DisplayController.h"
+#include "EventEngine.h"
+#include "InputSourceInfo.h"
+#include "LoginController.h"
+#include "Platform.h"
+#include "Store.h"
+
+namespace corvantis {
+
+// The owner of the running program: creates the store, the engine, the display controller, the action
+// runner and the login controller, wires them together, keeps the engine's rules and pause switch in
+// step with the store, and watches the permissions for the pages. One per process, main thread only.
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool accessibility READ accessibility NOTIFY permissionsChanged)
+    Q_PROPERTY(bool inputMonitoring READ inputMonitoring NOTIFY permissionsChanged)
+    Q_PROPERTY(bool screenRecording READ screenRecording NOTIFY permissionsChanged)
+    Q_PROPERTY(bool secureInput READ secureInput NOTIFY permissionsChanged)
+
+  public:
+    static constexpr int refreshIntervalMs = 2000;
+
+    // Takes the backends for the life of the model; every one of them must be present.
+    explicit AppModel(std::unique_ptr<Platform> platform, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+
+    Store& store() { return *store_; }
+    EventEngine& engine() { return *engine_; }
+    DisplayController& displays() { return *displays_; }
+    ActionRunner& runner() { return *runner_; }
+    LoginController& login() { return *login_; }
+    // The backends, for what the pages do directly (permission requests, panels, the file manager).
+    Platform& platform() { return *platform_; }
+    const QTimer& refreshTimer() const { return timer_; }
+
+    bool accessibility() const { return accessibility_; }
+    bool inputMonitoring() const { return inputMonitoring_; }
+    bool screenRecording() const { return screenRecording_; }
+    bool secureInput() const { return secureInput_; }
+
+    // Re-reads the login item and the permissions and hands the selected profile's rules and the pause
+    // switch to the engine. The engine sees configuration changes only from here.
+    void refresh();
+    // Refreshes, installs the tap if the permissions allow, and scans the displays once when a monitor
+    // is chosen but none is known yet.
+    void start();
+    // Opens the privacy settings at "Privacy_Accessibility", "Privacy_ListenEvent" or
+    // "Privacy_ScreenCapture"; where the desktop has none, asks the interface to explain the steps.
+    void openPrivacy(const QString& anchor);
+
+    void requestAccessibility() { platform_->permissions->requestAccessibility(); }
+    void requestInputMonitoring() { platform_->permissions->requestInputMonitoring(); }
+    void requestScreenRecording() { platform_->permissions->requestScreenRecording(); }
+    // The keyboard input sources the user can choose for the input toggle.
+    std::vector<InputSourceInfo> inputSources();
+    // Shows a file (the configuration, a preserved copy) in the file manager.
+    void revealFile(const std::filesystem::path& file) { platform_->workspace->revealFile(file); }
+
+  signals:
+    void permissionsChanged();
+    void privacyHelpRequested(const QString& anchor);
+
+  private:
+    void wire();
+    void runLater(const Rule& rule);
+    void readPermissions();
+
+    // Declared first so that it is destroyed last: every component borrows from it.
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<EventEngine> engine_;
+    std::unique_ptr<DisplayController> displays_;
+    std::unique_ptr<ActionRunner> runner_;
+    std::unique_ptr<LoginController> login_;
+    bool accessibility_ = false;
+    bool inputMonitoring_ = false;
+    bool screenRecording_ = false;
+    bool secureInput_ = false;
+    QTimer timer_;
+};
+
+}  // namespace corvantis
