@@ -90,6 +90,16 @@ fs::path directoryOf(const fs::path& file) {
 
 // A new file beside the target that nobody else can have opened: exclusive create under a random name.
 // It is removed again unless it was renamed over the target.
+// Hidden, beside the target, and unique enough that a clash with a leftover is practically impossible.
+std::string temporaryName(const fs::path& target) {
+    std::string name(".");
+    name += target.filename().string();
+    name += '.';
+    name += Uuid::random().toString();
+    name += ".tmp";
+    return name;
+}
+
 struct CreatedFile {
     fs::path path;
     int fd;
@@ -100,8 +110,7 @@ CreatedFile createUniqueBeside(const fs::path& target) {
     // 0666 before the umask, like any file the user's programs create.
     constexpr mode_t kMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        fs::path path = directoryOf(target) /
-                        ("." + target.filename().string() + "." + Uuid::random().toString() + ".tmp");
+        fs::path path = directoryOf(target) / temporaryName(target);
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kMode);
         if (fd >= 0)
             return {std::move(path), fd};

@@ -185,10 +185,15 @@ class Node {
 
     std::string path() const {
         std::string text = parent_ ? parent_->path() : std::string();
-        if (auto key = std::get_if<const char*>(&step_))
-            text += (text.empty() ? "" : ".") + std::string(*key);
-        else if (auto index = std::get_if<std::size_t>(&step_))
-            text += "[" + std::to_string(*index) + "]";
+        if (auto key = std::get_if<const char*>(&step_)) {
+            if (!text.empty())
+                text += '.';
+            text += *key;
+        } else if (auto index = std::get_if<std::size_t>(&step_)) {
+            text += '[';
+            text += std::to_string(*index);
+            text += ']';
+        }
         return text;
     }
 
