@@ -1,5 +1,6 @@
 #include "SelfTests.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,12 +36,17 @@ std::int64_t passCount = 0;
     std::exit(1);
 }
 
-void check(bool condition, std::string_view name) {
+// Writes the line of one check; a failure ends the process at once.
+void report(bool condition, std::string_view name) {
     if (!condition)
         fail(name);
-    ++passCount;
     std::printf("PASS: %.*s\n", static_cast<int>(name.size()), name.data());
     std::fflush(stdout);
+}
+
+void check(bool condition, std::string_view name) {
+    report(condition, name);
+    ++passCount;
 }
 
 // The F1 key, enabled, toggling the input source.
@@ -155,6 +162,17 @@ void persistenceBlock() {
     fs::remove_all(dir, ignored);
 }
 
+// The engine's recording time-out is a timer, and timers want an application object; the checks
+// never turn the event loop, so a bare core application is enough.
+std::unique_ptr<QCoreApplication> applicationIfMissing() {
+    if (QCoreApplication::instance())
+        return nullptr;
+    static int argc = 1;
+    static char name[] = "corvantis";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 }  // namespace
 
 bool selfTestRequested(int argc, const char* const* argv) {
@@ -166,16 +184,13 @@ bool selfTestRequested(int argc, const char* const* argv) {
 }
 
 void runOfflineChecks() {
+    const auto application = applicationIfMissing();
     passCount = 0;
     policyChecks();
     labelChecks();
     persistenceBlock();
-    passCount += EventEngine::offlineChecks([](bool condition, std::string_view name) {
-        if (!condition)
-            fail(name);
-        std::printf("PASS: %.*s\n", static_cast<int>(name.size()), name.data());
-        std::fflush(stdout);
-    });
+    // The engine counts its own checks.
+    passCount += EventEngine::offlineChecks(report);
     std::printf("%lld offline checks passed. Hardware and TCC integration not exercised.\n",
                 static_cast<long long>(passCount));
     std::fflush(stdout);

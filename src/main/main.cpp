@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <cstdio>
 
 #include "SelfTests.h"
@@ -7,7 +6,6 @@ int main(int argc, char** argv) {
     // Decided before anything of the application exists: the checks need no window, no device and
     // must never touch the user's configuration.
     if (corvantis::selfTestRequested(argc, argv)) {
-        QCoreApplication app(argc, argv);
         corvantis::runOfflineChecks();
         return 0;
     }
