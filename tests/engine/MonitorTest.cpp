@@ -1,7 +1,9 @@
 // The live event monitor: what it writes, in which order, and what it leaves out.
 #include <QRegularExpression>
+#include <QTime>
 
 #include "EngineFixture.h"
+#include "MonitorLines.h"
 
 namespace corvantis::test {
 namespace {
@@ -93,6 +95,21 @@ TEST_F(EngineFixture, SwitchingOffKeepsTheLinesAndClearingIsTheInterfaces) {
     EXPECT_EQ(engine.events().size(), 1);
     engine.setEvents({});
     EXPECT_TRUE(engine.events().isEmpty());
+}
+
+TEST(MonitorLinesTest, TimeIsTheLocalesOwnWithSecondsAndNoTimeZone) {
+    const QTime time(13, 4, 5);
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_US", "1:04:05 PM"},
+        {"de_DE", "13:04:05"},
+        {"ko_KR", "오후 1시 4분 5초"},
+    };
+    for (const auto& [name, expected] : cases) {
+        const QLocale locale(QString::fromLatin1(name));
+        QString shown = locale.toString(time, MonitorLines::timeFormat(locale));
+        shown.replace(QChar(0x202F), u' ');  // newer locale data puts a narrow space before PM
+        EXPECT_EQ(shown, QString::fromUtf8(expected)) << name;
+    }
 }
 
 }  // namespace
