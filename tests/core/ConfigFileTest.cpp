@@ -87,6 +87,15 @@ TEST_F(ConfigFileTest, failedValidationWritesNothing) {
     EXPECT_EQ(entries(), std::set<std::string>{"profiles.json"});
 }
 
+TEST_F(ConfigFileTest, textThatIsNotUtf8CannotBeWrittenAndKeepsTheOldFile) {
+    put("old");
+    Configuration config;
+    config.profiles[0].name = "Caf\xE9";
+    EXPECT_THROW(ConfigFile::write(config, file()), corvantis::EncodingError);
+    EXPECT_EQ(readBytes(file()), "old");
+    EXPECT_EQ(entries(), std::set<std::string>{"profiles.json"});
+}
+
 TEST_F(ConfigFileTest, missingDirectoryIsAnErrorAndNothingIsCreated) {
     const fs::path missing = dir_ / "Corvantis";
     EXPECT_THROW(ConfigFile::write(Configuration(), missing / "profiles.json"), FileError);

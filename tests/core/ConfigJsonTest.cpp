@@ -9,6 +9,7 @@
 #include "ConfigError.h"
 #include "ConfigJson.h"
 #include "Fixtures.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -92,6 +93,11 @@ TEST(ConfigJson, brokenOrForeignBytesAreDecodingErrors) {
     EXPECT_EQ(decodingError(fixture("broken.json")).rfind("not valid JSON: ", 0), 0u);
     EXPECT_EQ(decodingError(fixture("valid.json") + "}").rfind("not valid JSON: ", 0), 0u);
     EXPECT_EQ(decodingError(fixture("valid.json").substr(0, 300)).rfind("not valid JSON: ", 0), 0u);
+
+    // The parser quotes what it read last, which may end inside a character; the description stays UTF-8.
+    const std::string cutCharacter = decodingError("tru한");
+    EXPECT_EQ(cutCharacter.rfind("not valid JSON: ", 0), 0u);
+    EXPECT_FALSE(corvantis::Utf8::firstInvalidByte(cutCharacter)) << cutCharacter;
 
     std::string latin1 = fixture("valid.json");
     latin1.replace(latin1.find("Everyday"), 1, "\xC9");
