@@ -363,11 +363,13 @@ void KeyboardChecks::hotPlug() {
 
 void KeyboardChecks::stalledMainThread() {
     std::atomic<int> phase{0};
+    std::atomic<std::int64_t> stallEnd{0};
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [&phase] {
+        [&phase, &stallEnd] {
             phase = 1;
             std::this_thread::sleep_for(2s);
+            stallEnd = monotonicNow();
             phase = 2;
         },
         Qt::QueuedConnection);
@@ -375,18 +377,18 @@ void KeyboardChecks::stalledMainThread() {
         std::this_thread::sleep_for(5ms);
     const std::int64_t typed = keyboard_->press(KEY_A);
     const auto down = virtual_->collectUntil(KEY_A, 1, outputTimeout);
-    const bool duringStall = phase == 1;
     keyboard_->release(KEY_A);
     const auto up = virtual_->collectUntil(KEY_A, 0, outputTimeout);
-    const std::int64_t delay = down.empty() ? -1 : down.back().kernelTime - typed;
-    checks_.check(describe(down) == "+A" && describe(up) == "-A" && duringStall && delay >= 400'000'000 &&
-                      delay < 1'500'000'000,
-                  "with the main thread stalled for 2 s, typing passes after the 0.5 s wait",
-                  "got \"" + describe(down) + "\" then \"" + describe(up) + "\" after " + micros(delay) +
-                      (duringStall ? " during" : " after") + " the stall");
-
     while (phase != 2)
         std::this_thread::sleep_for(10ms);
+    // Both came out while the main thread was still asleep: the key-down after the reader's wait
+    // for a verdict, the key-up at once because the tap then counts as disabled.
+    const std::int64_t delay = down.empty() ? -1 : down.back().kernelTime - typed;
+    const bool duringStall = !up.empty() && up.back().kernelTime < stallEnd;
+    checks_.check(describe(down) == "+A" && describe(up) == "-A" && duringStall && delay >= 400'000'000,
+                  "with the main thread stalled for 2 s, typing passes after the 0.5 s wait",
+                  "got \"" + describe(down) + "\" then \"" + describe(up) + "\", the key-down after " +
+                      micros(delay) + (duringStall ? ", during" : ", not during") + " the stall");
     std::this_thread::sleep_for(200ms);
     const auto status = onMain([&] { return session_.engine().status(); });
     keyboard_->tap(KEY_F1);
