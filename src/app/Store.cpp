@@ -92,19 +92,24 @@ void Store::load() {
     try {
         config_ = ConfigFile::read(url_);
     } catch (const std::exception&) {
-        preserveUnreadable();
+        if (const auto failure = preserveUnreadable()) {
+            notice_ = "Settings unavailable: " + *failure;
+        }
         return;
     }
     save();
 }
 
-void Store::preserveUnreadable() {
+std::optional<QString> Store::preserveUnreadable() {
     try {
         const auto copy = preserveUnreadableCopy(url_, secondsSinceEpoch());
-        notice_ = "Could not read settings. Original preserved at " + text(copy.filename().string()) +
-                  ". Started a fresh profile.";
+        originalAtRisk_ = false;
+        setNotice("Could not read settings. Original preserved at " + text(copy.filename().string()) +
+                  ". Started a fresh profile.");
+        return std::nullopt;
     } catch (const std::exception& error) {
-        notice_ = "Settings unavailable: " + text(error.what());
+        originalAtRisk_ = true;
+        return text(error.what());
     }
 }
 
@@ -145,6 +150,14 @@ Profile Store::profile() const {
 }
 
 void Store::save() {
+    if (originalAtRisk_) {
+        // The file we could not read is the user's work: copy it aside before replacing it, or not at all.
+        if (const auto failure = preserveUnreadable()) {
+            setNotice("Save failed: " + text(url_.filename().string()) +
+                      " is left as it is until a copy of it can be kept (" + *failure + ").");
+            return;
+        }
+    }
     try {
         ConfigFile::write(config_, url_);
     } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "Configuration.h"
 #include "Profile.h"
@@ -49,7 +50,8 @@ class Store : public QObject {
     // The selected profile, or the first one when the selection names none.
     Profile profile() const;
 
-    // Writes the configuration; a failure shows as "Save failed: …" and leaves memory as it is.
+    // Writes the configuration; a failure shows as "Save failed: …" and leaves memory as it is. A file
+    // that could not be read is only replaced once a copy of it has been kept.
     void save();
     // Replaces the selected profile's rule with the same id; a rule it does not hold changes nothing.
     void update(const Rule& rule);
@@ -69,7 +71,8 @@ class Store : public QObject {
 
   private:
     void load();
-    void preserveUnreadable();
+    // Copies the unreadable file aside; the description of what failed, or nothing.
+    std::optional<QString> preserveUnreadable();
     void appendToSelectedProfile(Rule rule);
 
     FilePanels& panels_;
@@ -77,6 +80,8 @@ class Store : public QObject {
     bool paused_ = false;
     QString notice_ = readyNotice;
     std::filesystem::path url_;
+    // The file could be neither read nor copied aside; writing over it would destroy it.
+    bool originalAtRisk_ = false;
 };
 
 }  // namespace corvantis

@@ -139,19 +139,29 @@ TEST_F(StoreTest, ADirectoryWhereTheFileShouldBeIsLeftAloneAndReported) {
     EXPECT_TRUE(std::filesystem::is_directory(home.file() / "inside"));
 }
 
-TEST_F(StoreTest, AFileThatCannotBeOpenedIsReportedAndLeftAlone) {
+// Neither readable nor copyable: replacing it would lose it, so it is replaced only once a copy exists.
+TEST_F(StoreTest, AFileThatCannotBeOpenedIsNeverReplacedUntilCopied) {
     if (geteuid() == 0) {
-        GTEST_SKIP() << "file modes do not stop root; the directory case covers a failing copy";
+        GTEST_SKIP() << "file modes do not stop root (scripts/checks.d runs this unprivileged)";
     }
     spit(home.file(), "{}");
     std::filesystem::permissions(home.file(), std::filesystem::perms::none);
 
     Store store(panels);
-
     EXPECT_TRUE(store.notice().startsWith("Settings unavailable: ")) << store.notice().toStdString();
     EXPECT_TRUE(isFresh(store.config()));
-    std::filesystem::permissions(home.file(), std::filesystem::perms::owner_all);
+    store.add();
+    EXPECT_TRUE(store.notice().startsWith("Save failed: ")) << store.notice().toStdString();
+    EXPECT_EQ(store.profile().rules.size(), 1u);
+
+    std::filesystem::permissions(home.file(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(slurp(home.file()), "{}");
+    store.add();
+    EXPECT_TRUE(
+        store.notice().startsWith("Could not read settings. Original preserved at profiles-unreadable-"))
+        << store.notice().toStdString();
+    EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].rules.size(), 2u);
 }
 
 TEST_F(StoreTest, AFolderThatCannotBeCreatedLeavesTheDefaultsInMemory) {
