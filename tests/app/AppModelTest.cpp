@@ -91,6 +91,16 @@ TEST_F(AppModelTest, AQueuedRuleRunsWithTheSettingsOfTheMomentItRuns) {
     EXPECT_EQ(model->store().notice(), "Volume 60%");
 }
 
+TEST_F(AppModelTest, AQueuedRuleIsDroppedOnceTheModelIsGone) {
+    permissions->grantAll();
+    addRule(Action::mute);
+    model->start();
+
+    EXPECT_EQ(tap->feed(keyDown(96)), Verdict::suppress);
+    model.reset();
+    QCoreApplication::processEvents();
+}
+
 TEST_F(AppModelTest, StartScansOnlyWhenAMonitorIsChosenAndNoneIsKnown) {
     model->displays().setHelperPath(QStringLiteral("/bin/true"));
     tools->setAnswer([](const std::string&, const std::vector<std::string>& args) {
