@@ -1,5 +1,5 @@
-// What `receive` costs per keystroke, with 1, 50 and 500 rules in the profile. Every figure is per
-// event; "allocs" counts heap allocations per event on the measured path.
+// What `receive` costs per keystroke, with 1, 50 and 500 rules in the profile. "per_event" is the CPU
+// time of one event; "allocs" the heap allocations per event on the measured path.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -100,56 +100,55 @@ struct Bench {
     }
 };
 
-void perEvent(benchmark::State& state, int eventsPerIteration, long allocationsBefore) {
-    const double events = static_cast<double>(state.iterations()) * eventsPerIteration;
+// Runs `feed` (which hands `eventsPerIteration` events to the engine) under the timer, and once more
+// a fixed number of times outside it to count heap allocations exactly.
+template <typename Feed>
+void measure(benchmark::State& state, int eventsPerIteration, Feed feed) {
+    constexpr int kCountedRounds = 1000;
+    const long before = allocations.load();
+    for (int i = 0; i < kCountedRounds; ++i)
+        feed();
+    state.counters["allocs"] =
+        static_cast<double>(allocations.load() - before) / (kCountedRounds * eventsPerIteration);
+    for (auto _ : state)
+        feed();
     state.counters["per_event"] = benchmark::Counter(
         eventsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["allocs"] = static_cast<double>(allocations.load() - allocationsBefore) / events;
 }
 
 void BM_MatchedKeyDownAndKeyUp(benchmark::State& state) {
     Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
     const KeyboardEvent down = event(KeyboardEvent::keyDown, 122);
     const KeyboardEvent up = event(KeyboardEvent::keyUp, 122);
-    const long before = allocations.load();
-    for (auto _ : state) {
+    measure(state, 2, [&] {
         benchmark::DoNotOptimize(bench.engine.receive(down));
         benchmark::DoNotOptimize(bench.engine.receive(up));
-    }
-    perEvent(state, 2, before);
-    if (bench.routed != static_cast<long>(state.iterations()))
+    });
+    if (bench.routed != static_cast<long>(state.iterations()) + 1000)
         state.SkipWithError("the rule did not run on every press");
 }
 
 void BM_UnmatchedKeyDown(benchmark::State& state) {
     Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
     const KeyboardEvent down = event(KeyboardEvent::keyDown, 5);
-    const long before = allocations.load();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bench.engine.receive(down));
-    perEvent(state, 1, before);
+    measure(state, 1, [&] { benchmark::DoNotOptimize(bench.engine.receive(down)); });
 }
 
 void BM_UnswallowedKeyUp(benchmark::State& state) {
     Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
     const KeyboardEvent up = event(KeyboardEvent::keyUp, 5);
-    const long before = allocations.load();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bench.engine.receive(up));
-    perEvent(state, 1, before);
+    measure(state, 1, [&] { benchmark::DoNotOptimize(bench.engine.receive(up)); });
 }
 
 void BM_RightOptionTapPair(benchmark::State& state) {
     Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::rightOption, 61, 0));
     const KeyboardEvent press = event(KeyboardEvent::flagsChanged, 61, 0x80040);
     const KeyboardEvent release = event(KeyboardEvent::flagsChanged, 61, 0);
-    const long before = allocations.load();
-    for (auto _ : state) {
+    measure(state, 2, [&] {
         benchmark::DoNotOptimize(bench.engine.receive(press));
         benchmark::DoNotOptimize(bench.engine.receive(release));
-    }
-    perEvent(state, 2, before);
-    if (bench.routed != static_cast<long>(state.iterations()))
+    });
+    if (bench.routed != static_cast<long>(state.iterations()) + 1000)
         state.SkipWithError("the tap did not run on every release");
 }
 
