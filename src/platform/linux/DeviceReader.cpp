@@ -15,6 +15,15 @@ namespace {
 // device reports nothing (the release may have been read before the wait began).
 constexpr int kRetryMilliseconds = 50;
 
+// Reads and drops what the device has queued; false when it went away.
+bool discardPending(InputDevice& device) {
+    input_event discarded{};
+    InputDevice::ReadStatus status;
+    while ((status = device.next(discarded)) == InputDevice::ReadStatus::event) {
+    }
+    return status != InputDevice::ReadStatus::gone;
+}
+
 }  // namespace
 
 DeviceReader::DeviceReader(std::unique_ptr<DeviceDirectory> directory,
@@ -111,11 +120,7 @@ void DeviceReader::adopt(std::vector<std::unique_ptr<InputDevice>> devices) {
 void DeviceReader::tryGrab(Source& source) {
     InputDevice& device = *source.device;
     // Whatever the device sent before the grab went to the desktop already.
-    input_event discarded{};
-    InputDevice::ReadStatus status;
-    while ((status = device.next(discarded)) == InputDevice::ReadStatus::event) {
-    }
-    if (status == InputDevice::ReadStatus::gone) {
+    if (!discardPending(device)) {
         source.gone = true;
         return;
     }
@@ -135,6 +140,8 @@ void DeviceReader::tryGrab(Source& source) {
         device.ungrab();
         return;
     }
+    // With no key down, what came in meanwhile can only be releases the desktop has seen already.
+    discardPending(device);
     source.grabbed = true;
     if (device.role() == DeviceRole::keyboard) {
         if (leds_.empty())

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <thread>
+
+#include "EvdevTap.h"
+#include "TapFakes.h"
+#include "VirtualKeyboard.h"
+
+namespace corvantis {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeDirectory;
+using testing::FakeKeyboard;
+using testing::key;
+using testing::Recording;
+using testing::spinUntil;
+using testing::syn;
+using Written = std::vector<Recording::Written>;
+
+// A tap over pipe-fed keyboards whose handler records every event and answers with `decide`.
+class EvdevTapTest : public ::testing::Test {
+  protected:
+    void SetUp() override { testing::ensureApplication(); }
+    void TearDown() override {
+        if (tap)
+            tap->remove();
+    }
+
+    FakeKeyboard& plug(DeviceRole role = DeviceRole::keyboard) {
+        auto& keyboard = keyboards.emplace_back("/dev/input/event" + std::to_string(keyboards.size()), role);
+        hub->plug(keyboard.device());
+        return keyboard;
+    }
+    bool install() {
+        tap = std::make_unique<EvdevTap>(
+            keyboard, [hub = hub] { return std::make_unique<FakeDirectory>(hub); }, verdictTimeout);
+        return tap->install([this](const KeyboardEvent& event) {
+            seen.push_back(event);
+            return decide(event);
+        });
+    }
+    bool waitForOutput(std::size_t count) {
+        return spinUntil([&] { return recording->size() >= count; });
+    }
+    // Lets the reader and the main thread settle, for checks that something did not happen.
+    static void settle() {
+        spinUntil([] { return false; }, 150ms);
+    }
+
+    std::shared_ptr<Recording> recording = std::make_shared<Recording>();
+    std::shared_ptr<VirtualKeyboard> keyboard =
+        std::make_shared<VirtualKeyboard>(testing::recordingFactory(recording));
+    std::shared_ptr<FakeDirectory::Hub> hub = std::make_shared<FakeDirectory::Hub>();
+    std::deque<FakeKeyboard> keyboards;
+    std::vector<KeyboardEvent> seen;
+    std::function<Verdict(const KeyboardEvent&)> decide = [](const KeyboardEvent&) { return Verdict::pass; };
+    // Generous, so that a loaded machine never times out by accident.
+    std::chrono::milliseconds verdictTimeout = 3s;
+    std::unique_ptr<EvdevTap> tap;
+};
+
+TEST_F(EvdevTapTest, PassedKeysAreWrittenInTheirOrderAndFrames) {
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    EXPECT_EQ(board.state->grabs, 1);
+    board.send(EV_MSC, MSC_SCAN, 4);
+    board.send(EV_KEY, KEY_A, 1);
+    board.send(EV_KEY, KEY_B, 1);
+    board.send(EV_SYN, SYN_REPORT, 0);
+    board.release(KEY_A);
+    board.release(KEY_B);
+
+    ASSERT_TRUE(waitForOutput(7));
+    EXPECT_EQ(recording->take(),
+              (Written{key(KEY_A, 1), key(KEY_B, 1), syn(), key(KEY_A, 0), syn(), key(KEY_B, 0), syn()}));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].type, KeyboardEvent::keyDown);
+    EXPECT_EQ(seen[0].keycode, 0);
+    EXPECT_EQ(seen[1].keycode, 11);
+    EXPECT_EQ(seen[2].type, KeyboardEvent::keyUp);
+    EXPECT_EQ(seen[3].keycode, 11);
+}
+
+TEST_F(EvdevTapTest, SuppressedKeysAreNotWrittenAndLeaveNoEmptyFrames) {
+    decide = [](const KeyboardEvent& event) {
+        return event.keycode == 122 ? Verdict::suppress : Verdict::pass;
+    };
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    board.press(KEY_F1);
+    board.press(KEY_A);
+    board.release(KEY_F1);
+    board.release(KEY_A);
+
+    ASSERT_TRUE(waitForOutput(4));
+    settle();
+    EXPECT_EQ(recording->take(), (Written{key(KEY_A, 1), syn(), key(KEY_A, 0), syn()}));
+    EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(EvdevTapTest, RepeatsAreJudgedButNeverWritten) {
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    board.press(KEY_F5);
+    board.repeat(KEY_F5);
+    board.repeat(KEY_F5);
+    board.release(KEY_F5);
+
+    ASSERT_TRUE(waitForOutput(4));
+    settle();
+    EXPECT_EQ(recording->take(), (Written{key(KEY_F5, 1), syn(), key(KEY_F5, 0), syn()}));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].autorepeat, 0);
+    EXPECT_EQ(seen[1].autorepeat, 1);
+    EXPECT_EQ(seen[2].autorepeat, 1);
+    EXPECT_EQ(seen[3].type, KeyboardEvent::keyUp);
+}
+
+TEST_F(EvdevTapTest, AReleaseReachesAKeyThatIsDownWhateverTheVerdict) {
+    // A key that went down unmatched and came up matched must not stay down on the desktop.
+    decide = [](const KeyboardEvent& event) {
+        return event.type == KeyboardEvent::keyUp ? Verdict::suppress : Verdict::pass;
+    };
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    board.press(KEY_A);
+    board.release(KEY_A);
+    board.release(KEY_B);  // never down here: nothing to release
+
+    ASSERT_TRUE(waitForOutput(4));
+    settle();
+    EXPECT_EQ(recording->take(), (Written{key(KEY_A, 1), syn(), key(KEY_A, 0), syn()}));
+}
+
+TEST_F(EvdevTapTest, AKeyboardWithAKeyHeldIsGrabbedOnlyAfterTheRelease) {
+    auto& board = plug();
+    board.state->keyHeld = true;
+    ASSERT_TRUE(install()) << "a keyboard waiting for its release still counts";
+    EXPECT_EQ(board.state->grabs, 0);
+    board.repeat(KEY_ENTER);
+    settle();
+    EXPECT_TRUE(seen.empty()) << "events before the grab belong to the desktop";
+    EXPECT_EQ(recording->size(), 0u);
+
+    board.release(KEY_ENTER);
+    board.state->keyHeld = false;
+    ASSERT_TRUE(spinUntil([&] { return board.state->grabbed.load(); }));
+    board.press(KEY_B);
+    ASSERT_TRUE(waitForOutput(2));
+    EXPECT_EQ(recording->take(), (Written{key(KEY_B, 1), syn()}));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].keycode, 11);
+}
+
+TEST_F(EvdevTapTest, KeyboardsHeldByAnotherProgramAreSkipped) {
+    auto& busy = plug();
+    busy.state->grabResult = InputDevice::GrabResult::busy;
+    auto& free = plug();
+    ASSERT_TRUE(install());
+    EXPECT_EQ(tap->grabbedCount(), 1u);
+    EXPECT_TRUE(free.state->grabbed);
+    EXPECT_FALSE(busy.state->grabbed);
+}
+
+TEST_F(EvdevTapTest, InstallFailsWhenNoKeyboardCanBeGrabbed) {
+    auto& busy = plug();
+    busy.state->grabResult = InputDevice::GrabResult::busy;
+    plug(DeviceRole::mediaKeys);
+    EXPECT_FALSE(install());
+    EXPECT_FALSE(tap->installed());
+}
+
+TEST_F(EvdevTapTest, InstallFailsWithoutTheVirtualKeyboard) {
+    plug();
+    recording->refuseOpen = true;
+    EXPECT_FALSE(install());
+    EXPECT_FALSE(keyboards[0].state->grabbed);
+}
+
+TEST_F(EvdevTapTest, ASlowVerdictLetsTheEventPassAndDisablesTheTapUntilEnabled) {
+    verdictTimeout = 100ms;
+    decide = [](const KeyboardEvent& event) {
+        if (event.keycode == 122)
+            std::this_thread::sleep_for(400ms);  // a stalled main thread
+        return Verdict::suppress;
+    };
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    board.press(KEY_F1);
+    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen[1].type, KeyboardEvent::tapDisabledByTimeout);
+    EXPECT_TRUE(tap->disabled());
+    EXPECT_EQ(recording->take(), (Written{key(KEY_F1, 1), syn()})) << "the late event passed";
+
+    board.press(KEY_B);
+    ASSERT_TRUE(waitForOutput(2));
+    EXPECT_EQ(seen.size(), 2u) << "a disabled tap asks nobody";
+
+    tap->enable();
+    recording->take();
+    board.press(KEY_C);
+    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 3; }));
+    settle();
+    EXPECT_EQ(seen[2].keycode, 8);
+    EXPECT_EQ(recording->size(), 0u) << "enabled again, the verdict counts";
+}
+
+TEST_F(EvdevTapTest, RemoveReleasesTheGrabsAndEveryKeyStillDown) {
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    board.press(KEY_A);
+    ASSERT_TRUE(waitForOutput(2));
+    keyboard->key(KEY_LEFTCTRL, 1);  // as a posted shortcut would hold it
+    recording->take();
+
+    tap->remove();
+    const auto released = recording->take();
+    ASSERT_FALSE(released.empty());
+    EXPECT_EQ(released.back(), syn());
+    EXPECT_NE(std::find(released.begin(), released.end(), key(KEY_A, 0)), released.end());
+    EXPECT_NE(std::find(released.begin(), released.end(), key(KEY_LEFTCTRL, 0)), released.end());
+    EXPECT_FALSE(board.state->grabbed);
+    EXPECT_EQ(recording->closed, 1) << "the virtual keyboard is destroyed";
+}
+
+TEST_F(EvdevTapTest, AnUnpluggedKeyboardReleasesItsKeysWithoutAskingTheHandler) {
+    auto& board = plug();
+    plug();
+    ASSERT_TRUE(install());
+    board.press(KEY_LEFTSHIFT);
+    board.press(KEY_A);
+    ASSERT_TRUE(waitForOutput(4));
+    recording->take();
+    board.unplug();
+
+    ASSERT_TRUE(waitForOutput(3));
+    settle();
+    const auto released = recording->take();
+    EXPECT_EQ(released.size(), 3u);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(tap->grabbedCount(), 1u);
+    EXPECT_EQ(hub->forgotten, 1);
+
+    keyboards[1].press(KEY_B);
+    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 3; }));
+    EXPECT_EQ(seen[2].flags, 0u) << "the unplugged Shift no longer counts";
+}
+
+TEST_F(EvdevTapTest, KeyboardsPluggedInLaterAreGrabbed) {
+    plug();
+    ASSERT_TRUE(install());
+    auto& later = plug();
+    ASSERT_TRUE(spinUntil([&] { return later.state->grabbed.load(); }));
+    later.press(KEY_Z);
+    ASSERT_TRUE(waitForOutput(2));
+    EXPECT_EQ(recording->take(), (Written{key(KEY_Z, 1), syn()}));
+}
+
+TEST_F(EvdevTapTest, TheDesktopsCapsLockReachesTheKeyboardsAndTheFlags) {
+    auto& board = plug();
+    auto& media = plug(DeviceRole::mediaKeys);
+    ASSERT_TRUE(install());
+    recording->sendLed(LED_CAPSL, true);
+    ASSERT_TRUE(spinUntil([&] {
+        std::lock_guard guard(board.state->mutex);
+        return !board.state->ledsSet.empty();
+    }));
+    EXPECT_EQ(board.state->ledsSet.front(), std::make_pair(unsigned{LED_CAPSL}, true));
+    EXPECT_TRUE(media.state->ledsSet.empty()) << "hot-key nodes have no LEDs";
+
+    board.press(KEY_A);
+    media.press(KEY_VOLUMEUP);
+    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen[0].flags, 0x10000u);
+    EXPECT_EQ(seen[1].type, KeyboardEvent::systemDefined);
+    EXPECT_EQ(seen[1].data1, 0x0A00);
+}
+
+TEST_F(EvdevTapTest, TheCapsLockLedOfTheFirstKeyboardSeedsTheFlags) {
+    auto& board = plug();
+    board.state->capsLed = true;
+    ASSERT_TRUE(install());
+    board.press(KEY_A);
+    ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen[0].flags, 0x10000u);
+}
+
+}  // namespace
+}  // namespace corvantis
