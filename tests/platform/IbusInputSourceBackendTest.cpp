@@ -58,11 +58,19 @@ TEST(IbusInputSourceBackendTest, SelectsByEngineNameOnly) {
     FakeIbus ibus;
     IbusInputSourceBackend backend(ibus.runner());
     EXPECT_TRUE(backend.select("xkb:us::eng"));
-    EXPECT_FALSE(backend.select("anthy"));  // the command fails
+    EXPECT_FALSE(backend.select("anthy"));  // the command fails and hangul stays
     EXPECT_FALSE(backend.select("--help"));
     EXPECT_FALSE(backend.select(""));
-    EXPECT_EQ(ibus.calls,
-              (std::vector<std::vector<std::string>>{{"engine", "xkb:us::eng"}, {"engine", "anthy"}}));
+    EXPECT_EQ(ibus.calls, (std::vector<std::vector<std::string>>{
+                              {"engine", "xkb:us::eng"}, {"engine", "anthy"}, {"engine"}}));
+}
+
+// Without an X display the command reports failure after switching the engine.
+TEST(IbusInputSourceBackendTest, SwitchThatTookEffectCountsDespiteTheExitStatus) {
+    FakeIbus ibus;
+    ibus.answers.erase({"engine", "xkb:us::eng"});
+    ibus.answers[{"engine"}] = "xkb:us::eng\n";
+    EXPECT_TRUE(IbusInputSourceBackend(ibus.runner()).select("xkb:us::eng"));
 }
 
 TEST(IbusInputSourceBackendTest, DaemonAbsentOrSilentGivesNothing) {

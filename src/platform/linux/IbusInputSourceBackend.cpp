@@ -109,7 +109,9 @@ bool IbusInputSourceBackend::select(const std::string& id) {
     if (id.empty() || id.starts_with('-')) {
         return false;
     }
-    return ibus({"engine", id}).has_value();
+    // Without an X display `ibus engine` switches but still fails on setting the keymap, so the
+    // engine in force afterwards is what counts.
+    return ibus({"engine", id}).has_value() || current() == id;
 }
 
 std::optional<std::string> IbusInputSourceBackend::ibus(const std::vector<std::string>& arguments) const {
