@@ -1,12 +1,16 @@
 #include "LinuxPlatform.h"
 
+#include "DesktopInputSources.h"
+#include "DesktopWorkspace.h"
 #include "EvdevTap.h"
 #include "LinuxPermissions.h"
 #include "LinuxStandardShortcuts.h"
+#include "ProcessGroupToolRunner.h"
 #include "PulseAudioOutput.h"
 #include "QtLocalEventMonitor.h"
 #include "UinputPoster.h"
 #include "VirtualKeyboard.h"
+#include "XdgLoginItems.h"
 
 namespace corvantis {
 
@@ -19,8 +23,10 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->permissions = std::make_unique<LinuxPermissions>();
     platform->shortcuts = std::make_unique<LinuxStandardShortcuts>();
     platform->audio = std::make_unique<PulseAudioOutput>();
-    // TODO: input sources (DesktopInputSources), login item (XdgLoginItems), workspace (DesktopWorkspace)
-    // and the tool runner (ProcessGroupToolRunner) join as their backends land.
+    platform->inputSources = std::make_unique<DesktopInputSources>();
+    platform->loginItems = std::make_unique<XdgLoginItems>();
+    platform->workspace = std::make_unique<DesktopWorkspace>();
+    platform->tools = std::make_unique<ProcessGroupToolRunner>();
     return platform;
 }
 
