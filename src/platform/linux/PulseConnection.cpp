@@ -130,6 +130,9 @@ bool PulseConnection::connect(Clock::time_point deadline) {
         }
         disconnect();
     }
+    if (Clock::now() < quietUntil_) {
+        return false;
+    }
     loop_ = pa_mainloop_new();
     if (loop_ == nullptr) {
         return false;
@@ -142,11 +145,20 @@ bool PulseConnection::connect(Clock::time_point deadline) {
     }
     while (!isReady()) {
         if (isFinal(pa_context_get_state(context_)) || !iterate(deadline)) {
-            disconnect();
+            fail(deadline);
             return false;
         }
     }
     return true;
+}
+
+void PulseConnection::fail(Clock::time_point deadline) {
+    disconnect();
+    // One volume step makes several requests; a server that let one of them run out of time is left
+    // alone for a while, so that the step costs one time-out and not one per request.
+    if (Clock::now() >= deadline) {
+        quietUntil_ = Clock::now() + kQuietPeriod;
+    }
 }
 
 void PulseConnection::disconnect() {
@@ -195,7 +207,7 @@ bool PulseConnection::await(pa_operation* operation, const bool& done, Clock::ti
     pa_operation_unref(operation);
     if (!finished) {
         // A server that stopped answering is not trusted with the next request either.
-        disconnect();
+        fail(deadline);
     }
     return finished;
 }

@@ -20,8 +20,9 @@ struct PulseSink {
 
 // A blocking client of the sound server (PulseAudio, or PipeWire's pulse server). Every request,
 // connecting included, is bounded by `timeout`: a missing server fails at once and a stalled one
-// costs at most that long, because the callers run on the main thread. The connection is kept
-// between requests and made again after the server went away.
+// costs at most that long, because the callers run on the main thread; after a time-out the server is
+// left alone for a few seconds. The connection is kept between requests and made again after the
+// server went away.
 class PulseConnection {
   public:
     explicit PulseConnection(std::chrono::milliseconds timeout);
@@ -41,6 +42,8 @@ class PulseConnection {
 
     bool connect(Clock::time_point deadline);
     void disconnect();
+    // Drops the connection after a failed request or connection attempt.
+    void fail(Clock::time_point deadline);
     bool isReady() const;
     // Runs the loop until `done` is set, the connection breaks or the deadline passes.
     bool runUntil(const bool& done, Clock::time_point deadline);
@@ -50,7 +53,10 @@ class PulseConnection {
     bool await(pa_operation* operation, const bool& done, Clock::time_point deadline);
     Clock::time_point deadline() const { return Clock::now() + timeout_; }
 
+    static constexpr std::chrono::seconds kQuietPeriod{3};
+
     std::chrono::milliseconds timeout_;
+    Clock::time_point quietUntil_{};
     pa_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
 };
