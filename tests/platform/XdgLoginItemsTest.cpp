@@ -115,6 +115,13 @@ TEST_F(XdgLoginItemsTest, RegisterOverwritesAnEntryTheDesktopWasToldToSkip) {
     EXPECT_EQ(items.status(), LoginItemStatus::enabled);
 }
 
+TEST_F(XdgLoginItemsTest, SettingsOpenTheAutostartFolderMadeIfMissing) {
+    std::vector<QUrl> opened;
+    XdgLoginItems(program_, [&opened](const QUrl& url) { opened.push_back(url); }).openSettings();
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(dir_.filePath("config/autostart"))});
+    EXPECT_TRUE(QFileInfo(dir_.filePath("config/autostart")).isDir());
+}
+
 TEST_F(XdgLoginItemsTest, FailuresAreDescribedAndWriteNothing) {
     EXPECT_NE(XdgLoginItems(dir_.filePath("not-there").toStdString()).registerItem(), std::nullopt);
     EXPECT_NE(XdgLoginItems("relative/corvantis").registerItem(), std::nullopt);

@@ -78,7 +78,12 @@ AutostartEntry readEntry(QFile& file) {
 
 XdgLoginItems::XdgLoginItems() : XdgLoginItems(runningProgram()) {}
 
-XdgLoginItems::XdgLoginItems(std::filesystem::path program) : program_(std::move(program)) {}
+XdgLoginItems::XdgLoginItems(std::filesystem::path program, UrlOpener openUrl)
+    : program_(std::move(program)), openUrl_(std::move(openUrl)) {
+    if (!openUrl_) {
+        openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    }
+}
 
 std::filesystem::path XdgLoginItems::autostartFolder() {
     return toPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) / "autostart";
@@ -147,7 +152,7 @@ std::optional<std::string> XdgLoginItems::unregisterItem() {
 void XdgLoginItems::openSettings() {
     const QString folder = toQString(autostartFolder());
     QDir().mkpath(folder);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    openUrl_(QUrl::fromLocalFile(folder));
 }
 
 }  // namespace corvantis

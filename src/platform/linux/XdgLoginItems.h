@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QUrl>
 #include <filesystem>
+#include <functional>
 
 #include "LoginItemService.h"
 
@@ -12,9 +14,12 @@ namespace corvantis {
 // registered; an entry whose program is gone is not found. Nothing here asks for approval.
 class XdgLoginItems final : public LoginItemService {
   public:
-    // `program` is what the entry starts: by default this running executable.
+    using UrlOpener = std::function<void(const QUrl&)>;
+
+    // `program` is what the entry starts: by default this running executable. Folders open in the
+    // desktop's file manager unless `openUrl` says otherwise.
     XdgLoginItems();
-    explicit XdgLoginItems(std::filesystem::path program);
+    explicit XdgLoginItems(std::filesystem::path program, UrlOpener openUrl = {});
 
     LoginItemStatus status() override;
     std::optional<std::string> registerItem() override;
@@ -27,6 +32,7 @@ class XdgLoginItems final : public LoginItemService {
 
   private:
     std::filesystem::path program_;
+    UrlOpener openUrl_;
 };
 
 }  // namespace corvantis
