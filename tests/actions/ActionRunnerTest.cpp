@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QtPrinting.h"
+
 #include <QStringList>
 #include <optional>
 #include <vector>

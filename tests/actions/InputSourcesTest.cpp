@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QtPrinting.h"
+
 #include "ActionFailure.h"
 #include "FakeInputSourceService.h"
 

@@ -30,9 +30,12 @@ class ProcessGroupToolRunnerTest : public ::testing::Test {
         return dir.filePath(QString::fromStdString(name)).toStdString();
     }
 
+    // Generous for tools that end by themselves, so a loaded machine cannot cut them short.
     ToolResult run(const std::string& program, const std::vector<std::string>& arguments = {}) {
-        return runner.run(program, arguments, 200ms, 400ms);
+        return runner.run(program, arguments, 5s, 6s);
     }
+
+    ToolResult runUntilStopped(const std::string& program) { return runner.run(program, {}, 1s, 1500ms); }
 
     QTemporaryDir dir;
     ProcessGroupToolRunner runner;
@@ -100,7 +103,8 @@ TEST_F(ProcessGroupToolRunnerTest, ReportsProgramsThatCannotStart) {
 }
 
 TEST_F(ProcessGroupToolRunnerTest, TerminatesAToolThatNeverExits) {
-    const auto result = run(script("tool", "echo $$ > '" + path("pid") + "'; echo started; exec sleep 1000"));
+    const auto result =
+        runUntilStopped(script("tool", "echo $$ > '" + path("pid") + "'; echo started; exec sleep 1000"));
     EXPECT_TRUE(result.launched);
     EXPECT_EQ(result.exitCode, -1);
     EXPECT_EQ(result.output, "started\n");
@@ -108,8 +112,8 @@ TEST_F(ProcessGroupToolRunnerTest, TerminatesAToolThatNeverExits) {
 }
 
 TEST_F(ProcessGroupToolRunnerTest, KillsAToolThatIgnoresTheRequestToTerminate) {
-    const auto result = run(script("tool", "trap 'echo asked to stop' TERM; echo $$ > '" + path("pid") +
-                                               "'; while :; do sleep 0.05; done"));
+    const auto result = runUntilStopped(script("tool", "trap 'echo asked to stop' TERM; echo $$ > '" +
+                                                           path("pid") + "'; while :; do sleep 0.05; done"));
     EXPECT_EQ(result.exitCode, -1);
     EXPECT_NE(result.output.find("asked to stop"), std::string::npos);
     EXPECT_TRUE(reaped(readPid(path("pid"))));
@@ -123,7 +127,8 @@ TEST_F(ProcessGroupToolRunnerTest, LeavesNothingBehindThatTheToolStarted) {
     EXPECT_EQ(quick.output, "done\n");
     EXPECT_TRUE(diesSoon(readPid(path("quick-child"))));
 
-    const auto hung = run(script("hung", "sleep 1000 & echo $! > '" + path("hung-child") + "'; wait"));
+    const auto hung =
+        runUntilStopped(script("hung", "sleep 1000 & echo $! > '" + path("hung-child") + "'; wait"));
     EXPECT_EQ(hung.exitCode, -1);
     EXPECT_TRUE(diesSoon(readPid(path("hung-child"))));
 }
