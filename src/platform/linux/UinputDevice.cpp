@@ -24,7 +24,9 @@ bool isKeyboardKey(unsigned code) {
     return code != KEY_RESERVED && !buttons;
 }
 
-void describeKeyboard(libevdev* device, const DeviceIdentity& identity) {
+}  // namespace
+
+void UinputDevice::describe(libevdev* device, const DeviceIdentity& identity) {
     libevdev_set_name(device, std::string(identity.name).c_str());
     libevdev_set_phys(device, std::string(identity.phys).c_str());
     libevdev_set_id_bustype(device, identity.bustype);
@@ -48,14 +50,12 @@ void describeKeyboard(libevdev* device, const DeviceIdentity& identity) {
         libevdev_enable_event_code(device, EV_LED, led, nullptr);
 }
 
-}  // namespace
-
 std::unique_ptr<UinputDevice> UinputDevice::create(const DeviceIdentity& identity, const char* uinputPath) {
     const int fd = ::open(uinputPath, O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     std::unique_ptr<libevdev, EvdevDeleter> description(libevdev_new());
-    describeKeyboard(description.get(), identity);
+    describe(description.get(), identity);
     libevdev_uinput* device = nullptr;
     if (libevdev_uinput_create_from_device(description.get(), fd, &device) != 0) {
         ::close(fd);

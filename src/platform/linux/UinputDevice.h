@@ -19,6 +19,9 @@ class UinputDevice : public OutputDevice {
                                                 const char* uinputPath = "/dev/uinput");
     ~UinputDevice() override;
 
+    // What the device is made from: the identity, every keyboard key, EV_REP and the LEDs.
+    static void describe(libevdev* device, const DeviceIdentity& identity);
+
     UinputDevice(const UinputDevice&) = delete;
     UinputDevice& operator=(const UinputDevice&) = delete;
 
