@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ActionRunner.h"
+#include "FakeAudioOutput.h"
+#include "FakeEventPoster.h"
+#include "FakeInputSourceService.h"
+#include "FakePermissions.h"
+#include "FakeStandardShortcuts.h"
+#include "QtPrinting.h"
+#include "ToolScript.h"
+
+namespace corvantis {
+namespace {
+
+const QString finished = QStringLiteral(
+    "Screenshot command finished. Completed captures are on the clipboard; Escape cancels area capture.");
+const QString failedOrCancelled =
+    QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission.");
+
+const QString waitsForRelease = QStringLiteral(
+    "while [ ! -e \"$(dirname \"$0\")/release\" ]; do sleep 0.02; done\n"
+    "exit \"$(cat \"$(dirname \"$0\")/release\")\"");
+
+// The capture tool stand-in runs until the test writes its exit status into "release".
+class ScreenCaptureTest : public ::testing::Test {
+  protected:
+    ScreenCaptureTest() {
+        permissions.screenRecordingGranted = true;
+        runner.notice = [this](const QString& text) { notices.append(text); };
+        runner.setCaptureToolPath(tool.path());
+    }
+
+    Rule rule(Action action, const char* name = "Shot") {
+        Rule r;
+        r.name = name;
+        r.action = action;
+        return r;
+    }
+
+    void release(const char* status) {
+        QFile file(tool.file("release"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(status);
+    }
+
+    bool settled() {
+        return QTest::qWaitFor([&] { return !runner.screenshotBusy(); }, 5000);
+    }
+
+    ToolScript tool{waitsForRelease};
+    FakeEventPoster poster;
+    FakePermissions permissions;
+    FakeStandardShortcuts shortcuts;
+    FakeAudioOutput audio;
+    FakeInputSourceService inputs;
+    ActionRunner runner{{poster, permissions, shortcuts, audio, inputs}};
+    Settings settings;
+    QStringList notices;
+};
+
+TEST_F(ScreenCaptureTest, FullCaptureReportsStartAndFinish) {
+    QSignalSpy busy(&runner, &ActionRunner::screenshotBusyChanged);
+    runner.run(rule(Action::screenshotFull), settings);
+    EXPECT_TRUE(runner.screenshotBusy());
+    EXPECT_EQ(notices, QStringList{"Capturing screen to clipboard…"});
+
+    release("0");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(notices, (QStringList{"Capturing screen to clipboard…", finished}));
+    EXPECT_EQ(tool.calls(), QStringList{"-c|-x"});
+    EXPECT_EQ(busy.size(), 2);
+}
+
+TEST_F(ScreenCaptureTest, OneCaptureAtATimeAndCancelIsAFailure) {
+    runner.run(rule(Action::screenshotArea, "Area"), settings);
+    runner.run(rule(Action::screenshotFull, "Full"), settings);
+    EXPECT_EQ(notices,
+              (QStringList{"Drag to select an area · Escape cancels",
+                           "Full: A screenshot is already in progress. Escape cancels area selection."}));
+
+    release("1");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(notices.last(), failedOrCancelled);
+    EXPECT_EQ(tool.calls(), QStringList{"-i|-c|-x"});
+}
+
+TEST_F(ScreenCaptureTest, WithoutScreenRecordingNothingStarts) {
+    permissions.screenRecordingGranted = false;
+    QSignalSpy busy(&runner, &ActionRunner::screenshotBusyChanged);
+    runner.run(rule(Action::screenshotArea), settings);
+    EXPECT_EQ(notices,
+              QStringList{"Shot: Grant Screen Recording in Setup before using screenshot actions. Restart "
+                          "the app if macOS requests it."});
+    EXPECT_FALSE(runner.screenshotBusy());
+    EXPECT_EQ(busy.size(), 0);
+    QTest::qWait(100);
+    EXPECT_TRUE(tool.calls().isEmpty());
+}
+
+TEST_F(ScreenCaptureTest, ToolThatCannotStartClearsTheBusyFlag) {
+    runner.setCaptureToolPath(tool.file("missing"));
+    runner.run(rule(Action::screenshotFull), settings);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith("Shot: ")) << notices[0].toStdString();
+    EXPECT_FALSE(runner.screenshotBusy());
+
+    // Executable, but the system cannot run it.
+    QFile broken(tool.file("broken"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("#!/nonexistent/interpreter\n");
+    broken.close();
+    broken.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    runner.setCaptureToolPath(broken.fileName());
+    QSignalSpy busy(&runner, &ActionRunner::screenshotBusyChanged);
+    runner.run(rule(Action::screenshotArea, "Again"), settings);
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[1].startsWith("Again: ")) << notices[1].toStdString();
+    EXPECT_GT(notices[1].size(), QStringLiteral("Again: ").size());
+    EXPECT_FALSE(runner.screenshotBusy());
+    EXPECT_EQ(busy.size(), 2);
+    QTest::qWait(100);
+    EXPECT_EQ(notices.size(), 2);
+}
+
+}  // namespace
+}  // namespace corvantis
