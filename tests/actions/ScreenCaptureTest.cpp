@@ -126,5 +126,18 @@ TEST_F(ScreenCaptureTest, ToolThatCannotStartClearsTheBusyFlag) {
     EXPECT_EQ(notices.size(), 2);
 }
 
+TEST_F(ScreenCaptureTest, RunnerGoneBeforeTheToolEndsSendsNothing) {
+    QStringList lateNotices;
+    {
+        ActionRunner shortLived({poster, permissions, shortcuts, audio, inputs});
+        shortLived.setCaptureToolPath(tool.path());
+        shortLived.notice = [&](const QString& text) { lateNotices.append(text); };
+        shortLived.screenshot(true);
+    }
+    release("0");
+    QTest::qWait(100);
+    EXPECT_EQ(lateNotices, QStringList{"Drag to select an area · Escape cancels"});
+}
+
 }  // namespace
 }  // namespace corvantis
