@@ -27,8 +27,11 @@ bool discardPending(InputDevice& device) {
 }  // namespace
 
 DeviceReader::DeviceReader(std::unique_ptr<DeviceDirectory> directory,
-                           std::shared_ptr<VirtualKeyboard> keyboard, Judge judge)
-    : directory_(std::move(directory)), keyboard_(std::move(keyboard)), judge_(std::move(judge)) {}
+                           std::shared_ptr<VirtualKeyboard> keyboard, Judge judge, Settled settled)
+    : directory_(std::move(directory)),
+      keyboard_(std::move(keyboard)),
+      judge_(std::move(judge)),
+      settled_(std::move(settled)) {}
 
 DeviceReader::~DeviceReader() {
     stop();
@@ -191,8 +194,10 @@ void DeviceReader::handleKey(Source& source, unsigned code, int value) {
 
     const auto event = translator_.translate(code, value);
     if (value == 2) {
-        if (event)
+        if (event) {
             judge_(*event);
+            settled_();
+        }
         return;
     }
     bool pass = !event || judge_(*event) == Verdict::pass;
@@ -202,6 +207,9 @@ void DeviceReader::handleKey(Source& source, unsigned code, int value) {
         pass = true;
     if (pass && keyboard_->key(code, value))
         source.frameWritten = true;
+    // Only now may the main thread act on the event (post a shortcut), or its output would overtake it.
+    if (event)
+        settled_();
 }
 
 void DeviceReader::copyLeds() {

@@ -21,9 +21,12 @@ namespace corvantis {
 class DeviceReader {
   public:
     using Judge = std::function<Verdict(const KeyboardEvent&)>;
+    // Told after each judged event has been written out or dropped.
+    using Settled = std::function<void()>;
 
-    DeviceReader(std::unique_ptr<DeviceDirectory> directory, std::shared_ptr<VirtualKeyboard> keyboard,
-                 Judge judge);
+    DeviceReader(
+        std::unique_ptr<DeviceDirectory> directory, std::shared_ptr<VirtualKeyboard> keyboard, Judge judge,
+        Settled settled = [] {});
     ~DeviceReader();
 
     DeviceReader(const DeviceReader&) = delete;
@@ -63,6 +66,7 @@ class DeviceReader {
     std::unique_ptr<DeviceDirectory> directory_;
     std::shared_ptr<VirtualKeyboard> keyboard_;
     Judge judge_;
+    Settled settled_;
     KeyTranslator translator_;
     std::vector<std::unique_ptr<Source>> sources_;
     // LED state the desktop last set, applied to every keyboard as it is grabbed.

@@ -30,8 +30,8 @@ bool EvdevTap::install(Handler handler) {
     context_ = std::make_unique<QObject>();
     relay_ = std::make_unique<MainThreadRelay>(context_.get(), std::move(handler), verdictTimeout_);
     reader_ = std::make_unique<DeviceReader>(
-        directories_(), keyboard_,
-        [relay = relay_.get()](const KeyboardEvent& e) { return relay->judge(e); });
+        directories_(), keyboard_, [relay = relay_.get()](const KeyboardEvent& e) { return relay->judge(e); },
+        [relay = relay_.get()] { relay->settled(); });
     if (reader_->start())
         return true;
     reader_.reset();

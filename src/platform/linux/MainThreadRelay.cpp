@@ -9,6 +9,15 @@
 
 namespace corvantis {
 
+// One event on its way to the main thread. Abandoned once the reader stopped waiting for it: the event
+// has passed by then, so the handler must not see it any more.
+struct RelayRequest {
+    KeyboardEvent event;
+    std::optional<Verdict> verdict;
+    bool abandoned = false;
+    bool settled = false;
+};
+
 struct MainThreadRelay::Shared {
     explicit Shared(EventTap::Handler handler) : handler(std::move(handler)) {}
 
@@ -18,17 +27,15 @@ struct MainThreadRelay::Shared {
     // Guarded by mutex.
     bool disabled = false;
     bool closed = false;
+    // The request whose verdict the reader holds but has not acted on yet.
+    std::shared_ptr<RelayRequest> unsettled;
 };
 
 namespace {
 
-// One event on its way to the main thread. Abandoned once the reader stopped waiting for it: the event
-// has passed by then, so the handler must not see it any more.
-struct Request {
-    KeyboardEvent event;
-    std::optional<Verdict> verdict;
-    bool abandoned = false;
-};
+// How long the main thread waits for the reader to write out an answered event. The reader does it
+// at once; the bound only keeps a reader that went away from costing more.
+constexpr std::chrono::milliseconds settleTimeout{0};
 
 }  // namespace
 
@@ -45,7 +52,7 @@ Verdict MainThreadRelay::judge(const KeyboardEvent& event) {
         if (shared->disabled || shared->closed)
             return Verdict::pass;
     }
-    auto request = std::make_shared<Request>();
+    auto request = std::make_shared<RelayRequest>();
     request->event = event;
     QMetaObject::invokeMethod(
         context_,
@@ -56,17 +63,22 @@ Verdict MainThreadRelay::judge(const KeyboardEvent& event) {
                     return;
             }
             const Verdict verdict = shared->handler(request->event);
-            std::lock_guard guard(shared->mutex);
+            std::unique_lock lock(shared->mutex);
             request->verdict = verdict;
             shared->answered.notify_all();
+            shared->answered.wait_for(lock, settleTimeout, [&] {
+                return request->settled || request->abandoned || shared->closed;
+            });
         },
         Qt::QueuedConnection);
 
     std::unique_lock lock(shared->mutex);
     const bool settled = shared->answered.wait_for(
         lock, timeout_, [&] { return request->verdict.has_value() || shared->closed; });
-    if (request->verdict)
+    if (request->verdict) {
+        shared->unsettled = request;
         return *request->verdict;
+    }
     request->abandoned = true;
     if (settled)  // closed: the tap is going away, nobody is to be told
         return Verdict::pass;
@@ -83,6 +95,15 @@ Verdict MainThreadRelay::judge(const KeyboardEvent& event) {
         },
         Qt::QueuedConnection);
     return Verdict::pass;
+}
+
+void MainThreadRelay::settled() {
+    std::lock_guard guard(shared_->mutex);
+    if (!shared_->unsettled)
+        return;
+    shared_->unsettled->settled = true;
+    shared_->unsettled.reset();
+    shared_->answered.notify_all();
 }
 
 void MainThreadRelay::enable() {

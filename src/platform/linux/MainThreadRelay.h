@@ -25,6 +25,10 @@ class MainThreadRelay {
 
     // Reader thread: the verdict for one event (pass on time-out or while disabled).
     Verdict judge(const KeyboardEvent& event);
+    // Reader thread: the event last judged has been written out (or dropped). Until then the main
+    // thread waits, briefly, before it goes on: a task the handler queued (a posted shortcut) must
+    // not reach the virtual keyboard ahead of the event that triggered it.
+    void settled();
     // Main thread.
     void enable();
     bool disabled() const;
