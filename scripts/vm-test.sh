@@ -14,6 +14,8 @@
 # when QEMU cannot be started at all; any other problem is a failure.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+# depmod and modprobe live in sbin, which a plain user's PATH may lack.
+export PATH="$PATH:/usr/sbin:/sbin"
 
 vm_dir="$root/build/vm"
 timeout_seconds=${VM_TEST_TIMEOUT:-600}
