@@ -5,6 +5,7 @@
 
 #include "EvdevTap.h"
 #include "TapFakes.h"
+#include "UinputPoster.h"
 #include "VirtualKeyboard.h"
 
 namespace corvantis {
@@ -205,6 +206,45 @@ TEST_F(EvdevTapTest, ASlowVerdictLetsTheEventPassAndDisablesTheTapUntilEnabled) 
     settle();
     EXPECT_EQ(seen[2].keycode, 8);
     EXPECT_EQ(recording->size(), 0u) << "enabled again, the verdict counts";
+}
+
+TEST_F(EvdevTapTest, WhatTheHandlerPostsComesAfterTheEventThatCausedIt) {
+    // A right-Alt tap fires on its release; the shortcut it posts must not overtake that release.
+    UinputPoster poster(keyboard);
+    decide = [&poster](const KeyboardEvent& event) {
+        if (event.type == KeyboardEvent::flagsChanged && event.flags == 0) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&poster] {
+                    poster.postKey(40, true, 0xC0000);
+                    poster.postKey(40, false, 0xC0000);
+                },
+                Qt::QueuedConnection);
+        }
+        return Verdict::pass;
+    };
+    // A reader slow to write the release gives the main thread every chance to overtake it.
+    recording->beforeWrite = [](unsigned, unsigned code, int value) {
+        if (code == KEY_RIGHTALT && value == 0 &&
+            QThread::currentThread() != QCoreApplication::instance()->thread())
+            std::this_thread::sleep_for(10ms);
+    };
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    for (int round = 0; round < 5; ++round) {
+        board.press(KEY_RIGHTALT);
+        board.release(KEY_RIGHTALT);
+        ASSERT_TRUE(spinUntil([&] {
+            const auto written = recording->events();
+            return std::find(written.begin(), written.end(), key(KEY_K, 0)) != written.end();
+        }));
+        const auto written = recording->take();
+        const auto altUp = std::find(written.begin(), written.end(), key(KEY_RIGHTALT, 0));
+        const auto kDown = std::find(written.begin(), written.end(), key(KEY_K, 1));
+        ASSERT_NE(altUp, written.end());
+        EXPECT_LT(altUp, kDown) << "round " << round;
+        EXPECT_NE(std::find(written.begin(), kDown, key(KEY_LEFTALT, 1)), kDown) << "round " << round;
+    }
 }
 
 TEST_F(EvdevTapTest, RemoveReleasesTheGrabsAndEveryKeyStillDown) {

@@ -241,6 +241,8 @@ struct Recording {
     std::mutex mutex;
     std::vector<Written> written;
     std::function<void()> onWrite;
+    // Runs before the write is recorded, on the writing thread (to slow one writer down).
+    std::function<void(unsigned type, unsigned code, int value)> beforeWrite;
     std::atomic<int> opened{0};
     std::atomic<int> closed{0};
     std::atomic<bool> refuseOpen{false};
@@ -256,6 +258,8 @@ class RecordingOutput : public OutputDevice {
     ~RecordingOutput() override { ++recording_->closed; }
 
     bool write(unsigned type, unsigned code, int value) override {
+        if (recording_->beforeWrite)
+            recording_->beforeWrite(type, code, value);
         {
             std::lock_guard guard(recording_->mutex);
             recording_->written.push_back({type, code, value, std::chrono::steady_clock::now()});

@@ -35,7 +35,7 @@ namespace {
 
 // How long the main thread waits for the reader to write out an answered event. The reader does it
 // at once; the bound only keeps a reader that went away from costing more.
-constexpr std::chrono::milliseconds settleTimeout{0};
+constexpr std::chrono::milliseconds settleTimeout{50};
 
 }  // namespace
 
