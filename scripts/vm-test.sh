@@ -118,17 +118,18 @@ if ! mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=loose,ro ho
     echo "VMTEST RESULT: FAIL host root not mounted"
     poweroff -f
 fi
-mount -t tmpfs -o mode=1777 tmpfs /host/tmp
+# The host's /tmp stays visible (a checkout may live there); scratch space goes to /run instead.
+mount -t tmpfs -o mode=755 tmpfs /host/run
 mount -t proc proc /host/proc
 mount -t sysfs sysfs /host/sys
 mount -o bind /dev /host/dev
-mkdir -p /host/tmp/runtime && chmod 700 /host/tmp/runtime
+mkdir -p /host/run/vmtest/runtime && chmod 700 /host/run/vmtest/runtime
 
 program=$(sed -n 's/.*corvantis\.run=\([^ ]*\).*/\1/p' /proc/cmdline)
 arguments=$(sed -n 's/.*corvantis\.args=\([^ ]*\).*/\1/p' /proc/cmdline | tr ',' ' ')
 echo "VMTEST BOOTED uptime=$(cut -d' ' -f1 /proc/uptime)"
-chroot /host /usr/bin/env -i HOME=/tmp PATH=/usr/bin:/bin XDG_RUNTIME_DIR=/tmp/runtime \
-    QT_QPA_PLATFORM=offscreen "$program" $arguments
+chroot /host /usr/bin/env -i HOME=/run/vmtest TMPDIR=/run/vmtest XDG_RUNTIME_DIR=/run/vmtest/runtime \
+    PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$program" $arguments
 echo "VMTEST EXIT: $?"
 sync
 poweroff -f
