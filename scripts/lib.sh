@@ -1,6 +1,8 @@
 # Shared by the scripts: where things are and how a build tree is configured.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
+# Lets ccache reuse objects between checkouts of the tree in different folders.
+export CCACHE_BASEDIR="$root"
 
 # configure DIR [cmake args...]: configure a Ninja build tree once, with ccache when present.
 configure() {
