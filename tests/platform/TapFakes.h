@@ -38,7 +38,9 @@ inline void ensureApplication() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    // Never destroyed: at exit Qt's own statics may already be gone, and the object stays reachable.
+    static auto* app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 // Runs the main thread's queued calls until `done` holds or the time is up.
