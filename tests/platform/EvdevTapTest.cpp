@@ -247,6 +247,21 @@ TEST_F(EvdevTapTest, WhatTheHandlerPostsComesAfterTheEventThatCausedIt) {
     }
 }
 
+TEST_F(EvdevTapTest, RemoveDoesNotWaitOutAVerdictTheMainThreadCannotGive) {
+    // remove() runs on the main thread, so a reader waiting for that thread's verdict must let go at once.
+    verdictTimeout = 60s;
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    board.press(KEY_A);
+    std::this_thread::sleep_for(50ms);  // the reader now waits for a main thread that is busy here
+    const auto start = std::chrono::steady_clock::now();
+    tap->remove();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    settle();
+    EXPECT_TRUE(seen.empty()) << "the handler never hears of an event that passed without it";
+    EXPECT_EQ(recording->take(), (Written{key(KEY_A, 1), syn(), key(KEY_A, 0), syn()}));
+}
+
 TEST_F(EvdevTapTest, RemoveReleasesTheGrabsAndEveryKeyStillDown) {
     auto& board = plug();
     ASSERT_TRUE(install());
