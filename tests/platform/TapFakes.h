@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -286,6 +287,10 @@ inline auto recordingFactory(std::shared_ptr<Recording> recording) {
             return nullptr;
         return std::make_unique<RecordingOutput>(recording);
     };
+}
+
+inline void PrintTo(const Recording::Written& written, std::ostream* out) {
+    *out << "{" << written.type << ", " << written.code << ", " << written.value << "}";
 }
 
 inline Recording::Written key(unsigned code, int value) {

@@ -32,8 +32,8 @@ class DeviceReader {
     DeviceReader(const DeviceReader&) = delete;
     DeviceReader& operator=(const DeviceReader&) = delete;
 
-    // Opens the virtual keyboard and the devices, grabs the idle ones and starts the thread. False, with
-    // nothing left open, when no keyboard is grabbed or waiting to be (none there, or all held elsewhere).
+    // Opens the virtual keyboard and the devices, grabs the idle ones and starts the thread. False, with no
+    // device left open, when no keyboard is grabbed or waiting to be (none there, or all held elsewhere).
     bool start();
     // Ends the thread, releases every grab and every key this reader left down on the virtual keyboard.
     void stop();

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "InputDevice.h"
 #include "VirtualKeyboardIdentity.h"

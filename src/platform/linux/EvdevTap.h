@@ -20,7 +20,7 @@ class MainThreadRelay;
 struct EvdevTapOptions {
     // Where the keyboards' event nodes are (watched for hot-plug).
     std::filesystem::path deviceDirectory = "/dev/input";
-    // The device never grabbed: our own virtual keyboard.
+    // The device never grabbed: our own virtual keyboard. Its texts must outlive the tap.
     DeviceIdentity ownDevice = virtualKeyboardIdentity;
     // How long the reader waits for the main thread's verdict before the event passes.
     std::chrono::milliseconds verdictTimeout{500};
