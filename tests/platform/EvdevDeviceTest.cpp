@@ -37,6 +37,10 @@ TEST(EvdevDevice, ClassifiesKeyboardsHotKeyNodesAndWhatItLeavesAlone) {
     EXPECT_EQ(EvdevDevice::classify(hotKeys.get()), DeviceRole::mediaKeys);
     const auto videoBus = describe({KEY_BRIGHTNESSUP, KEY_BRIGHTNESSDOWN});
     EXPECT_EQ(EvdevDevice::classify(videoBus.get()), DeviceRole::mediaKeys);
+    auto consumerControl = describe({KEY_VOLUMEUP, KEY_PLAYPAUSE}, {REL_HWHEEL});
+    const input_absinfo dial{.value = 0, .minimum = 0, .maximum = 100, .fuzz = 0, .flat = 0, .resolution = 0};
+    libevdev_enable_event_code(consumerControl.get(), EV_ABS, ABS_VOLUME, &dial);
+    EXPECT_EQ(EvdevDevice::classify(consumerControl.get()), DeviceRole::mediaKeys) << "a dial is no pointer";
     const auto powerButton = describe({KEY_POWER});
     EXPECT_FALSE(EvdevDevice::classify(powerButton.get()).has_value());
     const auto keyboardWithPointer =

@@ -25,6 +25,16 @@ bool hasKeys(const libevdev* device, std::initializer_list<unsigned> codes) {
     return true;
 }
 
+// Pointer axes or buttons. Other axes are common on hot-key nodes (a consumer-control node with a
+// volume dial or a pan wheel); grabbing those costs only the axis, not the pointer.
+bool movesAPointer(const libevdev* device) {
+    return libevdev_has_event_code(device, EV_REL, REL_X) || libevdev_has_event_code(device, EV_REL, REL_Y) ||
+           libevdev_has_event_code(device, EV_ABS, ABS_X) || libevdev_has_event_code(device, EV_ABS, ABS_Y) ||
+           libevdev_has_event_code(device, EV_ABS, ABS_MT_POSITION_X) ||
+           libevdev_has_event_code(device, EV_KEY, BTN_LEFT) ||
+           libevdev_has_event_code(device, EV_KEY, BTN_TOUCH);
+}
+
 std::string_view text(const char* value) {
     return value ? std::string_view(value) : std::string_view();
 }
@@ -34,7 +44,7 @@ std::string_view text(const char* value) {
 std::optional<DeviceRole> EvdevDevice::classify(const libevdev* device) {
     if (!libevdev_has_event_type(device, EV_KEY))
         return std::nullopt;
-    if (libevdev_has_event_type(device, EV_REL) || libevdev_has_event_type(device, EV_ABS))
+    if (movesAPointer(device))
         return std::nullopt;
     if (hasKeys(device, {KEY_A, KEY_Z, KEY_SPACE, KEY_ENTER, KEY_LEFTSHIFT}))
         return DeviceRole::keyboard;
