@@ -1,6 +1,15 @@
+#include <QApplication>
 #include <cstdio>
+#include <memory>
 
+#include "AppModel.h"
+#include "ContentView.h"
+#include "LinuxPlatform.h"
+#include "QtFilePanels.h"
 #include "SelfTests.h"
+#include "Shell.h"
+#include "SingleInstance.h"
+#include "Theme.h"
 
 int main(int argc, char** argv) {
     // Decided before anything of the application exists: the checks need no window, no device and
@@ -9,6 +18,29 @@ int main(int argc, char** argv) {
         corvantis::runOfflineChecks();
         return 0;
     }
-    std::puts("Corvantis: the window is not built yet; run with --self-test for the offline checks.");
-    return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvantis"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("corvantis"));
+
+    // A second launch only brings the running program's window forward: two taps would fight over
+    // the keyboards.
+    corvantis::SingleInstance instance;
+    if (instance.handOverToRunning()) {
+        return 0;
+    }
+
+    corvantis::Theme::apply(app);
+    auto platform = corvantis::makeLinuxPlatform();
+    platform->filePanels = std::make_unique<corvantis::QtFilePanels>();
+    corvantis::AppModel model(std::move(platform));
+    corvantis::ContentView window(model);
+    corvantis::Shell shell(model, window);
+    if (!instance.listen([&shell] { shell.showWindow(); })) {
+        std::fprintf(stderr, "Corvantis: could not listen on %s; a second launch will start another copy.\n",
+                     qPrintable(instance.socketPath()));
+    }
+    window.show();
+    return QApplication::exec();
 }

@@ -1,0 +1,79 @@
+#include "ActionTile.h"
+
+#include <QPainter>
+
+#include "ActionLook.h"
+#include "Icons.h"
+#include "Theme.h"
+
+namespace corvantis {
+
+ActionTile::ActionTile(Action action, QWidget* parent) : QAbstractButton(parent), action_(action) {
+    setObjectName(QStringLiteral("actionTile_%1").arg(ActionLook::raw(action)));
+    setText(ActionLook::title(action));
+    setAccessibleName(text());
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ActionTile::setCurrent(bool current) {
+    if (current_ != current) {
+        current_ = current;
+        update();
+    }
+}
+
+QSize ActionTile::sizeHint() const {
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    return {textWidth + 56, std::max(44, fontMetrics().height() + 22)};
+}
+
+void ActionTile::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ActionTile::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ActionTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (current_) {
+        painter.setBrush(Theme::accent(0.10));
+        painter.setPen(QPen(Theme::accent(), 1.5));
+    } else {
+        painter.setBrush(hovered_ ? QColor(0xf6, 0xf7, 0xfa) : QColor(Qt::white));
+        painter.setPen(QPen(Theme::separator(), 1));
+    }
+    painter.drawRoundedRect(box, 9, 9);
+
+    const QColor ink = current_ ? Theme::accent() : Theme::primaryText();
+    const int iconSize = 18;
+    const QRect iconRect(12, (height() - iconSize) / 2, iconSize, iconSize);
+    Icons::icon(ActionLook::symbol(action_), current_ ? Theme::accent() : Theme::secondaryText())
+        .paint(&painter, iconRect);
+
+    QFont font = this->font();
+    if (current_) {
+        font.setWeight(QFont::DemiBold);
+    }
+    painter.setFont(font);
+    painter.setPen(ink);
+    const QRect textRect = rect().adjusted(iconRect.right() + 10, 0, -10, 0);
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     QFontMetrics(font).elidedText(text(), Qt::ElideRight, textRect.width()));
+
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Theme::accent(0.5), 2));
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
+    }
+}
+
+}  // namespace corvantis

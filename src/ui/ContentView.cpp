@@ -1,0 +1,232 @@
+#include "ContentView.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "AppModel.h"
+#include "DiagnosticsPage.h"
+#include "Divider.h"
+#include "EventEngine.h"
+#include "NoticeFooter.h"
+#include "PageHeader.h"
+#include "RulesPage.h"
+#include "SettingsPage.h"
+#include "SetupPage.h"
+#include "Sidebar.h"
+#include "Store.h"
+#include "WarningBanner.h"
+
+namespace corvantis {
+
+namespace {
+
+enum PageIndex { rulesIndex, setupIndex, diagnosticsIndex, settingsIndex };
+
+}  // namespace
+
+ContentView::ContentView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName(QStringLiteral("contentView"));
+    setWindowTitle(QStringLiteral("Corvantis"));
+    setMinimumSize(1000, 700);
+    resize(1120, 760);
+    setAutoFillBackground(true);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    sidebar_ = new Sidebar(*this, this);
+    row->addWidget(sidebar_);
+    row->addWidget(new Divider(Qt::Vertical, this));
+    row->addWidget(buildRightColumn(), 1);
+
+    pauseAction_ = new QAction(QStringLiteral("Pause / resume remapping"), this);
+    pauseAction_->setObjectName(QStringLiteral("pauseResumeAction"));
+    pauseAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    pauseAction_->setShortcutContext(Qt::ApplicationShortcut);
+    connect(pauseAction_, &QAction::triggered, this, &ContentView::togglePause);
+    addAction(pauseAction_);
+
+    shownProfile_ = store().config().selectedProfile;
+    connect(&store(), &Store::configChanged, this, &ContentView::configChanged);
+}
+
+Store& ContentView::store() const {
+    return model_.store();
+}
+EventEngine& ContentView::engine() const {
+    return model_.engine();
+}
+DisplayController& ContentView::displays() const {
+    return model_.displays();
+}
+LoginController& ContentView::login() const {
+    return model_.login();
+}
+
+QWidget* ContentView::buildRightColumn() {
+    auto* right = new QWidget(this);
+    right->setObjectName(QStringLiteral("rightColumn"));
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new PageHeader(*this, right));
+    column->addWidget(new Divider(Qt::Horizontal, right));
+    column->addWidget(new WarningBanner(*this, right));
+
+    pages_ = new QStackedWidget(right);
+    pages_->setObjectName(QStringLiteral("pages"));
+    rules_ = new RulesPage(*this, pages_);
+    pages_->insertWidget(rulesIndex, rules_);
+    pages_->insertWidget(setupIndex, scrolled(new SetupPage(model_, *this)));
+    pages_->insertWidget(diagnosticsIndex, new DiagnosticsPage(model_, *this));
+    pages_->insertWidget(settingsIndex, scrolled(new SettingsPage(model_, *this)));
+    column->addWidget(pages_, 1);
+
+    column->addWidget(new Divider(Qt::Horizontal, right));
+    column->addWidget(new NoticeFooter(store(), right));
+    return right;
+}
+
+QWidget* ContentView::scrolled(QWidget* page) {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+void ContentView::setPage(const QString& page) {
+    if (page_ == page) {
+        return;
+    }
+    page_ = page;
+    engine().cancelRecord();
+    if (page_ == setupPage) {
+        pages_->setCurrentIndex(setupIndex);
+    } else if (page_ == diagnosticsPage) {
+        pages_->setCurrentIndex(diagnosticsIndex);
+    } else if (page_ == settingsPage) {
+        pages_->setCurrentIndex(settingsIndex);
+    } else {
+        pages_->setCurrentIndex(rulesIndex);
+    }
+    emit pageChanged(page_);
+}
+
+void ContentView::setSelected(const std::optional<Uuid>& id) {
+    if (selected_ == id) {
+        return;
+    }
+    selected_ = id;
+    emit selectedChanged();
+}
+
+void ContentView::configChanged() {
+    model_.refresh();
+    const Uuid selectedProfile = store().config().selectedProfile;
+    if (selectedProfile != shownProfile_) {
+        shownProfile_ = selectedProfile;
+        engine().cancelRecord();
+        setSelected(std::nullopt);
+    }
+}
+
+void ContentView::createProfile(const QString& typed) {
+    const std::string name = typed.isEmpty() ? std::string("Untitled") : typed.toStdString();
+    Profile profile(name);
+    const Uuid id = profile.id;
+    store().modify([&](Configuration& config) { config.profiles.push_back(profile); });
+    store().modify([&](Configuration& config) { config.selectedProfile = id; });
+    setSelected(std::nullopt);
+}
+
+void ContentView::togglePause() {
+    store().setPaused(!store().paused());
+    model_.refresh();
+}
+
+void ContentView::engineButtonPressed() {
+    if (!engine().running()) {
+        model_.start();
+        return;
+    }
+    togglePause();
+}
+
+void ContentView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    model_.start();
+    if (!engine().running()) {
+        setPage(setupPage);
+    }
+}
+
+QString ContentView::sidebarLabel(const QString& page) {
+    if (page == rulesPage) {
+        return QStringLiteral("키 매핑");
+    }
+    if (page == setupPage) {
+        return QStringLiteral("권한 설정");
+    }
+    if (page == diagnosticsPage) {
+        return QStringLiteral("이벤트 진단");
+    }
+    if (page == settingsPage) {
+        return QStringLiteral("환경설정");
+    }
+    return page;
+}
+
+QString ContentView::pageTitle(const QString& page) {
+    if (page == setupPage) {
+        return QStringLiteral("권한 설정");
+    }
+    if (page == diagnosticsPage) {
+        return QStringLiteral("이벤트 진단");
+    }
+    if (page == settingsPage) {
+        return QStringLiteral("환경설정");
+    }
+    return page;
+}
+
+QString ContentView::headerTitle(const QString& page) {
+    return page == rulesPage ? QStringLiteral("키보드를 내 방식대로.") : pageTitle(page);
+}
+
+QString ContentView::subtitle(const QString& page) {
+    if (page == setupPage) {
+        return QStringLiteral("실제 키 변경에 필요한 권한과 지원 범위를 확인하세요.");
+    }
+    if (page == diagnosticsPage) {
+        return QStringLiteral("키보드가 macOS에 전달하는 실제 이벤트를 확인하세요.");
+    }
+    if (page == settingsPage) {
+        return QStringLiteral("자동 실행, 음량 간격, 입력 언어와 모니터를 설정하세요.");
+    }
+    return QStringLiteral("키를 누르거나 화면에서 선택하고, 실행할 동작을 연결하세요.");
+}
+
+QString ContentView::symbol(const QString& page) {
+    if (page == setupPage) {
+        return QStringLiteral("checkmark.shield");
+    }
+    if (page == diagnosticsPage) {
+        return QStringLiteral("waveform.path.ecg");
+    }
+    if (page == settingsPage) {
+        return QStringLiteral("gearshape");
+    }
+    return QStringLiteral("slider.horizontal.3");
+}
+
+}  // namespace corvantis

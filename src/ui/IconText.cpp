@@ -1,0 +1,41 @@
+#include "IconText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "Icons.h"
+#include "Theme.h"
+
+namespace corvantis {
+
+IconText::IconText(const QString& symbol, const QString& text, const QColor& colour, QWidget* parent)
+    : QWidget(parent), icon_(new QLabel(this)), text_(new QLabel(this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(7);
+    icon_->setFixedSize(16, 18);
+    icon_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text_->setWordWrap(true);
+    text_->setObjectName(QStringLiteral("text"));
+    row->addWidget(icon_, 0, Qt::AlignTop);
+    row->addWidget(text_, 1);
+    set(symbol, text, colour);
+}
+
+void IconText::set(const QString& symbol, const QString& text, const QColor& colour) {
+    icon_->setPixmap(Icons::pixmap(symbol, colour, 15));
+    text_->setText(text);
+    text_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(colour)));
+}
+
+void IconText::setBold(bool bold) {
+    QFont font = text_->font();
+    font.setWeight(bold ? QFont::DemiBold : QFont::Normal);
+    text_->setFont(font);
+}
+
+QString IconText::text() const {
+    return text_->text();
+}
+
+}  // namespace corvantis

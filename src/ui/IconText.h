@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace corvantis {
+
+// One line of state text led by a small symbol, both in the same colour (warnings, state lines).
+class IconText : public QWidget {
+    Q_OBJECT
+
+  public:
+    IconText(const QString& symbol, const QString& text, const QColor& colour, QWidget* parent = nullptr);
+
+    void set(const QString& symbol, const QString& text, const QColor& colour);
+    void setBold(bool bold);
+    QString text() const;
+    QLabel* label() const { return text_; }
+
+  private:
+    QLabel* icon_;
+    QLabel* text_;
+};
+
+}  // namespace corvantis

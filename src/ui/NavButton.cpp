@@ -1,0 +1,62 @@
+#include "NavButton.h"
+
+#include <QPainter>
+
+#include "Icons.h"
+#include "Theme.h"
+
+namespace corvantis {
+
+NavButton::NavButton(const QString& page, const QString& label, const QString& symbol, QWidget* parent)
+    : QAbstractButton(parent), page_(page), symbol_(symbol) {
+    setObjectName(QStringLiteral("nav_%1").arg(page));
+    setText(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void NavButton::setCurrent(bool current) {
+    if (current_ != current) {
+        current_ = current;
+        update();
+    }
+}
+
+QSize NavButton::sizeHint() const {
+    return {180, std::max(36, fontMetrics().height() + 16)};
+}
+
+void NavButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void NavButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void NavButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (current_ || hovered_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(current_ ? Theme::accent(0.12) : QColor(0, 0, 0, 10));
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    const QColor ink = current_ ? Theme::accent() : Theme::primaryText();
+    const int iconSize = 17;
+    Icons::icon(symbol_, current_ ? Theme::accent() : Theme::secondaryText())
+        .paint(&painter, QRect(12, (height() - iconSize) / 2, iconSize, iconSize));
+    QFont font = this->font();
+    font.setPointSizeF(10.5);
+    font.setWeight(current_ ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(rect().adjusted(12 + iconSize + 11, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+}  // namespace corvantis

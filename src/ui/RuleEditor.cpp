@@ -1,0 +1,388 @@
+#include "RuleEditor.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "ActionLook.h"
+#include "ActionTile.h"
+#include "Divider.h"
+#include "EventEngine.h"
+#include "IconText.h"
+#include "Icons.h"
+#include "RecorderSheet.h"
+#include "RulePolicy.h"
+#include "Store.h"
+#include "Theme.h"
+#include "ToggleSwitch.h"
+#include "TriggerTile.h"
+
+namespace corvantis {
+
+namespace {
+
+QString labelOf(const Trigger& trigger) {
+    return QString::fromStdString(trigger.label());
+}
+
+bool switchUsable(const Rule& rule) {
+    if (!rule.trigger) {
+        return false;
+    }
+    return !(rule.action == Action::shortcut && !rule.output);
+}
+
+}  // namespace
+
+RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std::function<void()> onDelete,
+                       QWidget* parent)
+    : QScrollArea(parent),
+      rule_(rule),
+      store_(store),
+      engine_(engine),
+      onDelete_(std::move(onDelete)),
+      category_(ActionLook::category(rule.action)) {
+    setObjectName(QStringLiteral("ruleEditor"));
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("ruleEditorContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(22, 18, 22, 18);
+    column->setSpacing(14);
+    column->addWidget(buildHeader(content));
+
+    nameField_ = new QLineEdit(content);
+    nameField_->setObjectName(QStringLiteral("nameField"));
+    nameField_->setPlaceholderText(QStringLiteral("규칙 이름"));
+    connect(nameField_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { write([&](Rule& r) { r.name = text.toStdString(); }); });
+    column->addWidget(nameField_);
+
+    column->addWidget(buildKeySection(content));
+    column->addWidget(new Divider(Qt::Horizontal, content));
+    column->addWidget(buildActionSection(content));
+
+    conflictWarning_ =
+        new IconText(QStringLiteral("exclamationmark.triangle.fill"),
+                     QStringLiteral("같은 키를 사용하는 다른 규칙이 켜져 있습니다. 겹치는 규칙을 끄거나 키를 "
+                                    "바꿀 때까지 두 규칙 모두 실행하지 않습니다."),
+                     Theme::red(), content);
+    conflictWarning_->setObjectName(QStringLiteral("conflictWarning"));
+    column->addWidget(conflictWarning_);
+
+    sameKeyError_ =
+        new QLabel(QStringLiteral("입력 키와 실행할 키가 같습니다. 다른 단축키를 선택하세요."), content);
+    sameKeyError_->setObjectName(QStringLiteral("sameKeyError"));
+    Theme::makeCaption(sameKeyError_, Theme::red());
+    column->addWidget(sameKeyError_);
+
+    stateLine_ = new IconText(QStringLiteral("clock"), QString(), Theme::orange(), content);
+    stateLine_->setObjectName(QStringLiteral("stateLine"));
+    column->addWidget(stateLine_);
+
+    column->addWidget(new Divider(Qt::Horizontal, content));
+    column->addWidget(buildFooter(content));
+    column->addStretch(1);
+    setWidget(content);
+
+    connect(&engine_, &EventEngine::runningChanged, this, &RuleEditor::redraw);
+    rebuildGrid();
+    redraw();
+}
+
+RuleEditor::~RuleEditor() {
+    closeRecorder();
+}
+
+QWidget* RuleEditor::sectionTitle(const QString& symbol, const QString& text, QWidget* parent) {
+    auto* title = new QWidget(parent);
+    auto* row = new QHBoxLayout(title);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* icon = new QLabel(title);
+    icon->setPixmap(Icons::pixmap(symbol, Theme::accent(), 17));
+    auto* label = new QLabel(text, title);
+    Theme::makeHeadline(label, 12);
+    row->addWidget(icon);
+    row->addWidget(label);
+    row->addStretch(1);
+    return title;
+}
+
+QWidget* RuleEditor::buildHeader(QWidget* parent) {
+    auto* header = new QWidget(parent);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(QStringLiteral("규칙 편집"), header);
+    Theme::makeHeadline(title, 17);
+    row->addWidget(title);
+    row->addStretch(1);
+    auto* switchLabel = new QLabel(QStringLiteral("사용"), header);
+    row->addWidget(switchLabel);
+    enabledSwitch_ = new ToggleSwitch(header);
+    enabledSwitch_->setObjectName(QStringLiteral("enabledSwitch"));
+    enabledSwitch_->setAccessibleName(QStringLiteral("사용"));
+    connect(enabledSwitch_, &ToggleSwitch::clicked, this,
+            [this](bool on) { write([on](Rule& r) { r.enabled = on; }); });
+    row->addWidget(enabledSwitch_);
+    return header;
+}
+
+QWidget* RuleEditor::buildKeySection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(sectionTitle(QStringLiteral("keyboard"), QStringLiteral("1. 바꿀 키"), section));
+
+    triggerTile_ = new TriggerTile(section);
+    connect(triggerTile_, &TriggerTile::clicked, this, &RuleEditor::openSourceRecorder);
+    column->addWidget(triggerTile_);
+
+    auto* record = new QPushButton(QStringLiteral("키 기록 / 선택…"), section);
+    record->setObjectName(QStringLiteral("recordButton"));
+    record->setProperty("prominent", true);
+    record->setIcon(Icons::icon(QStringLiteral("record.circle"), Qt::white));
+    connect(record, &QPushButton::clicked, this, &RuleEditor::openSourceRecorder);
+    auto* recordRow = new QHBoxLayout;
+    recordRow->addWidget(record);
+    recordRow->addStretch(1);
+    column->addLayout(recordRow);
+
+    auto* caption = new QLabel(
+        QStringLiteral("좌우 Command·Option·Control·Shift 단독 탭도 선택할 수 있습니다. 권한 없이도 이 "
+                       "앱 안에서 설정할 수 있습니다."),
+        section);
+    Theme::makeCaption(caption, Theme::secondaryText());
+    column->addWidget(caption);
+    return section;
+}
+
+QWidget* RuleEditor::buildActionSection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(sectionTitle(QStringLiteral("bolt.fill"), QStringLiteral("2. 실행할 동작"), section));
+
+    auto* pickerRow = new QHBoxLayout;
+    pickerRow->setSpacing(10);
+    auto* kind = new QLabel(QStringLiteral("종류"), section);
+    pickerRow->addWidget(kind);
+    categoryPicker_ = new QComboBox(section);
+    categoryPicker_->setObjectName(QStringLiteral("categoryPicker"));
+    categoryPicker_->setAccessibleName(QStringLiteral("종류"));
+    categoryPicker_->addItems(ActionLook::categories());
+    categoryPicker_->setMinimumWidth(160);
+    connect(categoryPicker_, &QComboBox::activated, this,
+            [this](int index) { setCategory(categoryPicker_->itemText(index)); });
+    pickerRow->addWidget(categoryPicker_);
+    pickerRow->addStretch(1);
+    column->addLayout(pickerRow);
+
+    grid_ = new QWidget(section);
+    grid_->setObjectName(QStringLiteral("actionGrid"));
+    gridLayout_ = new QGridLayout(grid_);
+    gridLayout_->setContentsMargins(0, 0, 0, 0);
+    gridLayout_->setSpacing(8);
+    gridLayout_->setColumnStretch(0, 1);
+    gridLayout_->setColumnStretch(1, 1);
+    column->addWidget(grid_);
+
+    currentAction_ = new IconText(QStringLiteral("checkmark"), QString(), Theme::accent(), section);
+    currentAction_->setObjectName(QStringLiteral("currentAction"));
+    currentAction_->setBold(true);
+    column->addWidget(currentAction_);
+
+    outputButton_ = new QPushButton(section);
+    outputButton_->setObjectName(QStringLiteral("outputButton"));
+    outputButton_->setIcon(Icons::icon(QStringLiteral("keyboard"), Theme::accent()));
+    connect(outputButton_, &QPushButton::clicked, this, &RuleEditor::openOutputRecorder);
+    auto* outputRow = new QHBoxLayout;
+    outputRow->addWidget(outputButton_);
+    outputRow->addStretch(1);
+    column->addLayout(outputRow);
+
+    hint_ = new QLabel(section);
+    hint_->setObjectName(QStringLiteral("hintLabel"));
+    Theme::makeCaption(hint_, Theme::secondaryText());
+    column->addWidget(hint_);
+    return section;
+}
+
+QWidget* RuleEditor::buildFooter(QWidget* parent) {
+    auto* footer = new QWidget(parent);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* note = new QLabel(
+        QStringLiteral("보조키는 단독 탭에만 적용됩니다.\n조합키로 사용하면 원래 동작을 유지합니다."),
+        footer);
+    Theme::makeCaption(note, Theme::secondaryText());
+    row->addWidget(note, 1);
+    auto* remove = new QPushButton(QStringLiteral("삭제"), footer);
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    remove->setProperty("destructive", true);
+    remove->setIcon(Icons::icon(QStringLiteral("trash"), Theme::red()));
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (onDelete_) {
+            onDelete_();
+        }
+    });
+    row->addWidget(remove, 0, Qt::AlignVCenter);
+    return footer;
+}
+
+void RuleEditor::setRule(const Rule& rule) {
+    const bool actionChanged = rule.action != rule_.action;
+    rule_ = rule;
+    if (actionChanged) {
+        setCategory(ActionLook::category(rule_.action));
+    }
+    redraw();
+}
+
+void RuleEditor::setCategory(const QString& category) {
+    if (category_ == category) {
+        return;
+    }
+    category_ = category;
+    rebuildGrid();
+    redraw();
+}
+
+void RuleEditor::rebuildGrid() {
+    for (ActionTile* tile : tiles_) {
+        delete tile;
+    }
+    tiles_.clear();
+    int index = 0;
+    for (Action action : Action::allCases()) {
+        if (ActionLook::category(action) != category_) {
+            continue;
+        }
+        auto* tile = new ActionTile(action, grid_);
+        connect(tile, &ActionTile::clicked, this,
+                [this, action] { write([action](Rule& r) { r.action = action; }); });
+        gridLayout_->addWidget(tile, index / 2, index % 2);
+        tiles_.push_back(tile);
+        ++index;
+    }
+}
+
+Rule RuleEditor::live() const {
+    const Profile profile = store_.profile();
+    for (const Rule& rule : profile.rules) {
+        if (rule.id == rule_.id) {
+            return rule;
+        }
+    }
+    return rule_;
+}
+
+void RuleEditor::write(const std::function<void(Rule&)>& change) {
+    Rule rule = live();
+    change(rule);
+    store_.update(rule);
+}
+
+void RuleEditor::setTrigger(const Trigger& trigger, bool output) {
+    Rule rule = live();
+    if (output) {
+        rule.output = trigger;
+    } else {
+        rule.trigger = trigger;
+        rule.enabled = false;
+    }
+    store_.update(rule);
+    store_.setNotice(output ? QStringLiteral("실행할 단축키를 저장했습니다.")
+                            : QStringLiteral("키를 저장했습니다. 동작을 선택하고 규칙을 켜세요."));
+}
+
+void RuleEditor::openSourceRecorder() {
+    openRecorder(false);
+}
+void RuleEditor::openOutputRecorder() {
+    openRecorder(true);
+}
+
+void RuleEditor::openRecorder(bool output) {
+    closeRecorder();
+    QPointer<RuleEditor> self(this);
+    auto* sheet = new RecorderSheet(
+        engine_, output,
+        [self, output](const Trigger& trigger) {
+            if (self) {
+                self->setTrigger(trigger, output);
+            }
+        },
+        this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    recorder_ = sheet;
+    sheet->open();
+}
+
+RecorderSheet* RuleEditor::recorder() const {
+    return recorder_;
+}
+
+void RuleEditor::closeRecorder() {
+    if (recorder_) {
+        RecorderSheet* sheet = recorder_;
+        recorder_ = nullptr;
+        sheet->reject();
+    }
+}
+
+void RuleEditor::redraw() {
+    const Rule& rule = rule_;
+    const std::vector<Rule> rules = store_.profile().rules;
+
+    enabledSwitch_->setEnabled(switchUsable(rule));
+    enabledSwitch_->setChecked(rule.enabled);
+    if (nameField_->text() != QString::fromStdString(rule.name)) {
+        nameField_->setText(QString::fromStdString(rule.name));
+    }
+    if (rule.trigger) {
+        triggerTile_->setKeyText(labelOf(*rule.trigger), false);
+    } else {
+        triggerTile_->setKeyText(QStringLiteral("키를 선택하세요"), true);
+    }
+
+    categoryPicker_->setCurrentText(category_);
+    for (ActionTile* tile : tiles_) {
+        tile->setCurrent(tile->action() == rule.action);
+    }
+    currentAction_->set(QStringLiteral("checkmark"), ActionLook::title(rule.action), Theme::accent());
+    const bool shortcut = rule.action == Action::shortcut;
+    outputButton_->setVisible(shortcut);
+    outputButton_->setText(rule.output ? labelOf(*rule.output) : QStringLiteral("실행할 단축키 선택…"));
+    hint_->setText(ActionLook::hint(rule.action));
+
+    conflictWarning_->setVisible(RulePolicy::conflicts(rule, rules));
+    sameKeyError_->setVisible(shortcut && rule.trigger && rule.output && *rule.output == *rule.trigger);
+
+    if (!rule.trigger) {
+        stateLine_->set(QStringLiteral("exclamationmark.triangle.fill"),
+                        QStringLiteral("먼저 바꿀 키를 설정하면 규칙을 켤 수 있습니다."), Theme::orange());
+    } else if (rule.enabled && engine_.running()) {
+        stateLine_->set(QStringLiteral("checkmark.circle.fill"), QStringLiteral("규칙이 켜져 있습니다"),
+                        Theme::green());
+    } else if (rule.enabled) {
+        stateLine_->set(QStringLiteral("clock"),
+                        QStringLiteral("규칙은 저장됐습니다 · 전역 매핑 권한 대기 중"), Theme::orange());
+    } else {
+        stateLine_->set(QStringLiteral("info.circle"),
+                        QStringLiteral("준비되면 위의 ‘사용’을 켜세요. 변경 사항은 자동 저장됩니다."),
+                        Theme::secondaryText());
+    }
+}
+
+}  // namespace corvantis

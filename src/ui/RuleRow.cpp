@@ -1,0 +1,93 @@
+#include "RuleRow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "ActionLook.h"
+#include "Icons.h"
+#include "Theme.h"
+
+namespace corvantis {
+
+RuleRow::RuleRow(QWidget* parent)
+    : QAbstractButton(parent),
+      icon_(new QLabel(this)),
+      name_(new QLabel(this)),
+      trigger_(new QLabel(this)),
+      action_(new QLabel(this)),
+      conflict_(new QLabel(QStringLiteral("Conflicting trigger · blocked"), this)) {
+    setObjectName(QStringLiteral("ruleRow"));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 11, 12, 11);
+    row->setSpacing(10);
+    icon_->setFixedSize(18, 20);
+    icon_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    row->addWidget(icon_, 0, Qt::AlignTop);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(6);
+    name_->setObjectName(QStringLiteral("ruleRowName"));
+    Theme::makeHeadline(name_, 10);
+    trigger_->setObjectName(QStringLiteral("ruleRowTrigger"));
+    trigger_->setFont(Theme::monospace(9));
+    action_->setObjectName(QStringLiteral("ruleRowAction"));
+    conflict_->setObjectName(QStringLiteral("ruleRowConflict"));
+    for (QLabel* small : {trigger_, action_, conflict_}) {
+        if (small != trigger_) {
+            QFont font = small->font();
+            font.setPointSizeF(9);
+            small->setFont(font);
+        }
+    }
+    trigger_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
+    action_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
+    conflict_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::red())));
+    for (QLabel* label : {name_, trigger_, action_, conflict_}) {
+        label->setWordWrap(true);
+        lines->addWidget(label);
+    }
+    row->addLayout(lines, 1);
+    for (QLabel* label : {icon_, name_, trigger_, action_, conflict_}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+}
+
+void RuleRow::setContents(const Rule& rule, bool conflicting, bool selected) {
+    id_ = rule.id;
+    selected_ = selected;
+    setProperty("ruleId", QString::fromStdString(rule.id.toString()));
+    icon_->setPixmap(rule.enabled
+                         ? Icons::pixmap(QStringLiteral("checkmark.circle.fill"), Theme::accent(), 17)
+                         : Icons::pixmap(QStringLiteral("circle"), Theme::secondaryText(), 17));
+    icon_->setProperty("symbol",
+                       rule.enabled ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"));
+    name_->setText(QString::fromStdString(rule.name));
+    trigger_->setText(rule.trigger ? QString::fromStdString(rule.trigger->label())
+                                   : QStringLiteral("키를 선택하세요"));
+    action_->setText(ActionLook::title(rule.action));
+    conflict_->setVisible(conflicting);
+    setAccessibleName(name_->text());
+    updateGeometry();
+    update();
+}
+
+void RuleRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (selected_) {
+        painter.setBrush(Theme::accent(0.10));
+        painter.setPen(QPen(Theme::accent(0.5), 1));
+    } else {
+        painter.setBrush(Theme::controlBackground());
+        painter.setPen(Qt::NoPen);
+    }
+    painter.drawRoundedRect(box, 10, 10);
+}
+
+}  // namespace corvantis

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include "Rule.h"
+
+class QLabel;
+
+namespace corvantis {
+
+// One rule in the list: state icon, name, key, action and, when another enabled rule claims the same
+// key, the blocked line. The selected row is tinted with the accent colour.
+class RuleRow : public QAbstractButton {
+    Q_OBJECT
+
+  public:
+    explicit RuleRow(QWidget* parent = nullptr);
+
+    void setContents(const Rule& rule, bool conflicting, bool selected);
+    const Uuid& ruleId() const { return id_; }
+    bool isSelected() const { return selected_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Uuid id_;
+    bool selected_ = false;
+    QLabel* icon_;
+    QLabel* name_;
+    QLabel* trigger_;
+    QLabel* action_;
+    QLabel* conflict_;
+};
+
+}  // namespace corvantis

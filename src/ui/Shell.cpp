@@ -1,0 +1,74 @@
+#include "Shell.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "AppModel.h"
+#include "ContentView.h"
+#include "Icons.h"
+#include "Store.h"
+#include "Theme.h"
+
+namespace corvantis {
+
+Shell::Shell(AppModel& model, ContentView& window, QObject* parent)
+    : QObject(parent), model_(model), window_(&window), menu_(new QMenu), tray_(new QSystemTrayIcon(this)) {
+    menu_->setObjectName(QStringLiteral("trayMenu"));
+    pauseEntry_ = menu_->addAction(QString());
+    pauseEntry_->setObjectName(QStringLiteral("trayPauseEntry"));
+    connect(pauseEntry_, &QAction::triggered, &window, &ContentView::togglePause);
+    QAction* show = menu_->addAction(QStringLiteral("Show Corvantis"));
+    show->setObjectName(QStringLiteral("trayShowEntry"));
+    connect(show, &QAction::triggered, this, &Shell::showWindow);
+    menu_->addSeparator();
+    QAction* quit = menu_->addAction(QStringLiteral("Quit Corvantis"));
+    quit->setObjectName(QStringLiteral("trayQuitEntry"));
+    connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+
+    tray_->setToolTip(QStringLiteral("Corvantis"));
+    QIcon fallback = Icons::icon(QStringLiteral("keyboard"), Theme::primaryText());
+    tray_->setIcon(QIcon::fromTheme(Icons::themeName(QStringLiteral("keyboard")), fallback));
+    tray_->setContextMenu(menu_);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) {
+            showWindow();
+        }
+    });
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_->show();
+    }
+
+    // Closing the window hides it; the tap and the tray item stay.
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(&model_.store(), &Store::pausedChanged, this, &Shell::redrawPauseEntry);
+    redrawPauseEntry();
+}
+
+Shell::~Shell() {
+    delete menu_;
+}
+
+bool Shell::trayShown() const {
+    return tray_->isVisible();
+}
+
+void Shell::redrawPauseEntry() {
+    pauseEntry_->setText(model_.store().paused() ? QStringLiteral("Resume remapping")
+                                                 : QStringLiteral("Pause remapping"));
+}
+
+void Shell::showWindow() {
+    if (!window_) {
+        return;
+    }
+    if (window_->isMinimized()) {
+        window_->showNormal();
+    } else {
+        window_->show();
+    }
+    window_->raise();
+    window_->activateWindow();
+}
+
+}  // namespace corvantis

@@ -1,0 +1,158 @@
+#include "Sidebar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ContentView.h"
+#include "Divider.h"
+#include "EngineCard.h"
+#include "Icons.h"
+#include "NavButton.h"
+#include "Store.h"
+#include "Theme.h"
+
+namespace corvantis {
+
+Sidebar::Sidebar(ContentView& window, QWidget* parent) : QWidget(parent), window_(window) {
+    setObjectName(QStringLiteral("sidebar"));
+    setFixedWidth(width);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 18, 14, 14);
+    column->setSpacing(4);
+    column->addWidget(buildBrand());
+    column->addSpacing(18);
+
+    for (const QString& page : {ContentView::rulesPage, ContentView::setupPage, ContentView::diagnosticsPage,
+                                ContentView::settingsPage}) {
+        auto* entry = new NavButton(page, ContentView::sidebarLabel(page), ContentView::symbol(page), this);
+        connect(entry, &NavButton::clicked, this, [this, page] { window_.setPage(page); });
+        nav_.push_back(entry);
+        column->addWidget(entry);
+    }
+    column->addSpacing(12);
+    column->addWidget(new Divider(Qt::Horizontal, this));
+    column->addSpacing(12);
+
+    auto* caption = new QLabel(QStringLiteral("PROFILE"), this);
+    QFont captionFont = caption->font();
+    captionFont.setPointSizeF(8.5);
+    captionFont.setWeight(QFont::Bold);
+    captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    caption->setFont(captionFont);
+    caption->setStyleSheet(
+        QStringLiteral("color: %1; padding-left: 2px;").arg(Theme::css(Theme::secondaryText())));
+    column->addWidget(caption);
+    column->addSpacing(4);
+
+    picker_ = new QComboBox(this);
+    picker_->setObjectName(QStringLiteral("profilePicker"));
+    picker_->setAccessibleName(QStringLiteral("Active profile"));
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(picker_, &QComboBox::activated, this, &Sidebar::profileChosen);
+    column->addWidget(picker_);
+    column->addSpacing(6);
+    column->addWidget(buildNewProfileRow());
+    column->addStretch(1);
+    column->addWidget(new EngineCard(window_, this));
+
+    connect(&window_.store(), &Store::configChanged, this, &Sidebar::showProfiles);
+    connect(&window_, &ContentView::pageChanged, this, &Sidebar::showPage);
+    showProfiles();
+    showPage(window_.page());
+}
+
+QWidget* Sidebar::buildBrand() {
+    auto* brand = new QWidget(this);
+    auto* row = new QHBoxLayout(brand);
+    row->setContentsMargins(4, 0, 0, 0);
+    row->setSpacing(10);
+    auto* icon = new QLabel(brand);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("keyboard.fill"), Theme::accent(), 30));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* name = new QLabel(QStringLiteral("Corvantis"), brand);
+    name->setObjectName(QStringLiteral("brandName"));
+    QFont nameFont = name->font();
+    nameFont.setPointSize(14);
+    nameFont.setWeight(QFont::Bold);
+    name->setFont(nameFont);
+    auto* tagline = new QLabel(QStringLiteral("YOUR KEYS. YOUR WAY."), brand);
+    tagline->setObjectName(QStringLiteral("brandTagline"));
+    QFont taglineFont = tagline->font();
+    taglineFont.setPointSizeF(7.5);
+    taglineFont.setWeight(QFont::DemiBold);
+    taglineFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
+    tagline->setFont(taglineFont);
+    tagline->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
+    texts->addWidget(name);
+    texts->addWidget(tagline);
+    row->addLayout(texts, 1);
+    return brand;
+}
+
+QWidget* Sidebar::buildNewProfileRow() {
+    auto* line = new QWidget(this);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    newProfile_ = new QLineEdit(line);
+    newProfile_->setObjectName(QStringLiteral("newProfileField"));
+    newProfile_->setPlaceholderText(QStringLiteral("New profile"));
+    row->addWidget(newProfile_, 1);
+    auto* add = new QPushButton(line);
+    add->setObjectName(QStringLiteral("addProfileButton"));
+    add->setAccessibleName(QStringLiteral("New profile"));
+    add->setToolTip(QStringLiteral("New profile"));
+    add->setIcon(Icons::icon(QStringLiteral("plus"), Theme::accent()));
+    add->setIconSize(QSize(14, 14));
+    add->setFixedSize(32, 32);
+    add->setStyleSheet(QStringLiteral("QPushButton { padding: 0; }"));
+    connect(add, &QPushButton::clicked, this, [this] {
+        const QString typed = newProfile_->text();
+        newProfile_->clear();
+        window_.createProfile(typed);
+    });
+    row->addWidget(add);
+    return line;
+}
+
+void Sidebar::showProfiles() {
+    const Configuration& config = window_.store().config();
+    const QSignalBlocker blocker(picker_);
+    picker_->clear();
+    int current = -1;
+    for (const Profile& profile : config.profiles) {
+        picker_->addItem(QString::fromStdString(profile.name), QString::fromStdString(profile.id.toString()));
+        if (profile.id == config.selectedProfile) {
+            current = picker_->count() - 1;
+        }
+    }
+    picker_->setCurrentIndex(current);
+}
+
+void Sidebar::profileChosen(int index) {
+    const auto id = Uuid::parse(picker_->itemData(index).toString().toStdString());
+    if (!id) {
+        return;
+    }
+    window_.store().modify([&](Configuration& config) { config.selectedProfile = *id; });
+}
+
+void Sidebar::showPage(const QString& page) {
+    for (NavButton* entry : nav_) {
+        entry->setCurrent(entry->page() == page);
+    }
+}
+
+void Sidebar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::controlBackground());
+}
+
+}  // namespace corvantis

@@ -1,0 +1,49 @@
+#include "ToggleSwitch.h"
+
+#include <QPainter>
+
+#include "Theme.h"
+
+namespace corvantis {
+
+ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize ToggleSwitch::sizeHint() const {
+    return {40, 24};
+}
+
+bool ToggleSwitch::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) {
+        painter.setOpacity(0.45);
+    }
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const qreal radius = track.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? Theme::accent() : QColor(0xd4, 0xd5, 0xdb));
+    painter.drawRoundedRect(track, radius, radius);
+
+    const qreal knob = track.height() - 4;
+    const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+    painter.setBrush(Qt::white);
+    painter.setPen(QPen(QColor(0, 0, 0, 30), 0.5));
+    painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Theme::accent(0.45), 2));
+        painter.drawRoundedRect(track, radius, radius);
+    }
+}
+
+}  // namespace corvantis

@@ -1,0 +1,81 @@
+#include "TriggerTile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "Icons.h"
+#include "Theme.h"
+
+namespace corvantis {
+
+TriggerTile::TriggerTile(QWidget* parent)
+    : QAbstractButton(parent), key_(new QLabel(this)), line_(new QLabel(this)), pencil_(new QLabel(this)) {
+    setObjectName(QStringLiteral("triggerTile"));
+    setAccessibleName(QStringLiteral("바꿀 키 설정"));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(18, 14, 18, 14);
+    row->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    key_->setObjectName(QStringLiteral("triggerTileKey"));
+    key_->setFont(Theme::monospace(17, QFont::DemiBold));
+    key_->setWordWrap(true);
+    line_->setText(QStringLiteral("클릭해서 키 누르기 / 화면에서 선택"));
+    Theme::makeCaption(line_, Theme::secondaryText());
+    texts->addWidget(key_);
+    texts->addWidget(line_);
+    row->addLayout(texts, 1);
+    pencil_->setPixmap(Icons::pixmap(QStringLiteral("pencil"), Theme::accent(), 18));
+    row->addWidget(pencil_, 0, Qt::AlignVCenter);
+    for (QWidget* child :
+         {static_cast<QWidget*>(key_), static_cast<QWidget*>(line_), static_cast<QWidget*>(pencil_)}) {
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+}
+
+void TriggerTile::setKeyText(const QString& text, bool placeholder) {
+    key_->setText(text);
+    key_->setStyleSheet(QStringLiteral("color: %1;")
+                            .arg(Theme::css(placeholder ? Theme::secondaryText() : Theme::primaryText())));
+    updateGeometry();
+}
+
+QString TriggerTile::keyText() const {
+    return key_->text();
+}
+
+QSize TriggerTile::sizeHint() const {
+    return layout()->sizeHint();
+}
+QSize TriggerTile::minimumSizeHint() const {
+    return layout()->minimumSize();
+}
+
+void TriggerTile::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TriggerTile::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void TriggerTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(hovered_ ? Theme::accent(0.07) : QColor(Qt::white));
+    QPen pen(hovered_ ? Theme::accent(0.6) : QColor(0xc9, 0xcc, 0xd6), 1.2);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+}
+
+}  // namespace corvantis
