@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ActionTile.h"
+#include "EventEngine.h"
+#include "IconText.h"
+#include "RecorderSheet.h"
+#include "RuleEditor.h"
+#include "Store.h"
+#include "TriggerTile.h"
+#include "WindowFixture.h"
+
+namespace corvantis {
+namespace {
+
+const Trigger f1(Trigger::Kind::key, 122, 0);
+constexpr std::uint64_t command = 0x100000;
+
+class RuleEditorTest : public ::testing::Test {
+  protected:
+    explicit RuleEditorTest(bool granted = true) : window(granted) { window.show(); }
+
+    RuleEditor& open(const Rule& rule) {
+        window.setRules({rule});
+        window.select(rule.id);
+        return *window.editor();
+    }
+    template <typename T>
+    T* part(const QString& name) {
+        return window.editor()->findChild<T*>(name);
+    }
+    bool shown(const QString& name) { return part<QWidget>(name)->isVisibleTo(window.editor()); }
+    QAbstractButton* enabledSwitch() { return part<QAbstractButton>(QStringLiteral("enabledSwitch")); }
+    QString stateLine() { return part<IconText>(QStringLiteral("stateLine"))->text(); }
+    Rule stored() { return window.store().profile().rules.front(); }
+
+    Window window;
+};
+
+TEST_F(RuleEditorTest, NewRuleCannotBeSwitchedOnUntilItHasAKey) {
+    open(makeRule("New rule", std::nullopt, false));
+    EXPECT_EQ(part<TriggerTile>(QStringLiteral("triggerTile"))->keyText(), QStringLiteral("키를 선택하세요"));
+    EXPECT_EQ(stateLine(), QStringLiteral("먼저 바꿀 키를 설정하면 규칙을 켤 수 있습니다."));
+    EXPECT_FALSE(enabledSwitch()->isEnabled());
+}
+
+TEST_F(RuleEditorTest, ShortcutNeedsAnOutputBeforeTheSwitchWorks) {
+    open(makeRule("Shortcut", f1, false));
+    part<ActionTile>(QStringLiteral("actionTile_inputToggle"))->click();  // stays in its category
+    window.editor()->setCategory(QStringLiteral("단축키"));
+    part<ActionTile>(QStringLiteral("actionTile_shortcut"))->click();
+    EXPECT_EQ(stored().action, Action::shortcut);
+    EXPECT_FALSE(enabledSwitch()->isEnabled());
+    ASSERT_TRUE(shown(QStringLiteral("outputButton")));
+    EXPECT_EQ(part<QPushButton>(QStringLiteral("outputButton"))->text(),
+              QStringLiteral("실행할 단축키 선택…"));
+
+    window.editor()->setTrigger(Trigger(Trigger::Kind::key, 8, command), true);
+    EXPECT_TRUE(enabledSwitch()->isEnabled());
+    EXPECT_EQ(window.store().notice(), QStringLiteral("실행할 단축키를 저장했습니다."));
+    EXPECT_FALSE(stored().enabled);
+    enabledSwitch()->click();
+    EXPECT_TRUE(stored().enabled);
+}
+
+TEST_F(RuleEditorTest, SameKeyErrorOnlyForAnIdenticalOutput) {
+    Rule rule = makeRule("Loop", f1, true, Action::shortcut);
+    rule.output = f1;
+    open(rule);
+    EXPECT_TRUE(shown(QStringLiteral("sameKeyError")));
+    window.editor()->setTrigger(Trigger(Trigger::Kind::key, 122, command), true);
+    EXPECT_FALSE(shown(QStringLiteral("sameKeyError")));
+}
+
+TEST_F(RuleEditorTest, RecordingATriggerTurnsTheRuleOff) {
+    open(makeRule("On", f1, true));
+    window.editor()->setTrigger(Trigger(Trigger::Kind::key, 96, 0), false);
+    EXPECT_FALSE(stored().enabled);
+    EXPECT_EQ(*stored().trigger, Trigger(Trigger::Kind::key, 96, 0));
+    EXPECT_EQ(window.store().notice(), QStringLiteral("키를 저장했습니다. 동작을 선택하고 규칙을 켜세요."));
+    EXPECT_EQ(stateLine(), QStringLiteral("준비되면 위의 ‘사용’을 켜세요. 변경 사항은 자동 저장됩니다."));
+}
+
+TEST_F(RuleEditorTest, StateLineFollowsTheEngine) {
+    open(makeRule("On", f1, true));
+    EXPECT_EQ(stateLine(), QStringLiteral("규칙이 켜져 있습니다"));
+    window.engine().stop();
+    EXPECT_EQ(stateLine(), QStringLiteral("규칙은 저장됐습니다 · 전역 매핑 권한 대기 중"));
+}
+
+TEST_F(RuleEditorTest, CategoryOpensOnTheActionAndThePickerOnlyFilters) {
+    open(makeRule("Mute", f1, false, Action::mute));
+    auto* picker = part<QComboBox>(QStringLiteral("categoryPicker"));
+    EXPECT_EQ(picker->currentText(), QStringLiteral("소리와 재생"));
+    picker->setCurrentText(QStringLiteral("스크린샷"));
+    emit picker->activated(picker->currentIndex());
+    auto tiles = window.editor()->findChildren<ActionTile*>();
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_EQ(tiles[0]->action(), Action::screenshotFull);
+    EXPECT_EQ(tiles[1]->action(), Action::screenshotArea);
+    EXPECT_EQ(stored().action, Action::mute);
+    EXPECT_EQ(part<IconText>(QStringLiteral("currentAction"))->text(), QStringLiteral("음소거 전환"));
+}
+
+TEST_F(RuleEditorTest, NameFieldWritesEveryKeystroke) {
+    open(makeRule("A", f1, false));
+    auto* field = part<QLineEdit>(QStringLiteral("nameField"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Vol"));
+    EXPECT_EQ(stored().name, "Vol");
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(stored().name, "Vo");
+}
+
+class RecordingWithoutTap : public RuleEditorTest {
+  protected:
+    RecordingWithoutTap() : RuleEditorTest(false) { window.view().setPage(ContentView::rulesPage); }
+};
+
+TEST_F(RecordingWithoutTap, KeyPressedInTheWindowBecomesTheRulesKey) {
+    open(makeRule("On", f1, true));
+    part<TriggerTile>(QStringLiteral("triggerTile"))->click();
+    RecorderSheet* sheet = window.sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(window.engine().recording());
+    EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("noTapLine"))->isVisibleTo(sheet));
+    auto* apply = sheet->findChild<QPushButton*>(QStringLiteral("setButton"));
+    EXPECT_FALSE(apply->isEnabled());
+
+    window.pressKey(99, command);
+    const Trigger recorded(Trigger::Kind::key, 99, command);
+    ASSERT_EQ(sheet->draft(), recorded);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("statusLabel"))->text(),
+              QString::fromStdString(recorded.label()));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("detailLabel"))->text(),
+              QStringLiteral("key · code 99 · flags 0x100000"));
+    EXPECT_TRUE(apply->isEnabled());
+
+    apply->click();
+    Window::settle();
+    EXPECT_EQ(*stored().trigger, recorded);
+    EXPECT_FALSE(stored().enabled);
+    EXPECT_EQ(window.store().notice(), QStringLiteral("키를 저장했습니다. 동작을 선택하고 규칙을 켜세요."));
+    EXPECT_EQ(window.sheet(), nullptr);
+}
+
+TEST_F(RecordingWithoutTap, ClosingTheSheetAnyOtherWayChangesNothing) {
+    std::int64_t key = 96;
+    for (const QString& closer : {QStringLiteral("cancelButton"), QStringLiteral("closeButton")}) {
+        open(makeRule("Keep", f1, true));
+        window.editor()->openSourceRecorder();
+        RecorderSheet* sheet = window.sheet();
+        window.pressKey(key++);
+        ASSERT_TRUE(sheet->draft().has_value());
+        sheet->findChild<QPushButton*>(closer)->click();
+        Window::settle();
+        EXPECT_FALSE(window.engine().recording()) << closer.toStdString();
+        EXPECT_EQ(*stored().trigger, f1) << closer.toStdString();
+        EXPECT_TRUE(stored().enabled) << closer.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace corvantis

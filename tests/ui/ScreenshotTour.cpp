@@ -1,0 +1,93 @@
+// Draws the main window on the fake platform in the states the README shows, and writes one PNG per
+// state into the folder given as the only argument. Run it under a display (e.g. xvfb-run).
+#include <QAbstractButton>
+#include <QDir>
+#include <QPainter>
+#include <QPixmap>
+#include <cstdio>
+
+#include "RecorderSheet.h"
+#include "RuleEditor.h"
+#include "Store.h"
+#include "WindowFixture.h"
+
+using namespace corvantis;
+
+namespace {
+
+QDir out;
+
+void settleAndWait() {
+    for (int i = 0; i < 5; ++i) {
+        Window::settle();
+    }
+}
+
+void save(const QPixmap& pixmap, const QString& name) {
+    const QString path = out.filePath(name);
+    std::printf("%s %s\n", pixmap.save(path) ? "wrote" : "FAILED", qPrintable(path));
+}
+
+// The window dimmed with the sheet laid over its top centre, as a modal sheet looks.
+QPixmap withSheet(ContentView& view, RecorderSheet& sheet) {
+    QPixmap base = view.grab();
+    const QPixmap top = sheet.grab();
+    QPainter painter(&base);
+    painter.fillRect(base.rect(), QColor(0, 0, 0, 70));
+    const QPoint at((base.width() - top.width()) / 2, 36);
+    for (int spread = 14; spread > 0; spread -= 2) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.drawRoundedRect(QRect(at, top.size()).adjusted(-spread, -spread + 6, spread, spread + 6), 14,
+                                14);
+    }
+    painter.drawPixmap(at, top);
+    return base;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ui_screenshots OUTPUT_DIR\n");
+        return 2;
+    }
+    ensureApplication();
+    out = QDir(QString::fromLocal8Bit(argv[1]));
+    out.mkpath(QStringLiteral("."));
+
+    Window window(true);
+    window.view().resize(1120, 760);
+    window.show();
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("rules-empty.png"));
+
+    window.store().starter();
+    std::vector<Rule> rules = window.store().profile().rules;
+    window.select(rules.front().id);
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("rules-starter.png"));
+
+    // Two switched-on rules on the same key block each other.
+    rules[0].enabled = true;
+    rules[1].enabled = true;
+    rules[1].trigger = rules[0].trigger;
+    window.setRules(rules);
+    window.select(rules[1].id);
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("editor-conflict.png"));
+
+    window.editor()->openSourceRecorder();
+    settleAndWait();
+    RecorderSheet* sheet = window.sheet();
+    save(withSheet(window.view(), *sheet), QStringLiteral("recorder-press.png"));
+
+    sheet->setTab(1);
+    sheet->findChild<QAbstractButton*>(QStringLiteral("chip_100000"))->click();
+    sheet->findChild<QAbstractButton*>(QStringLiteral("key_96"))->click();
+    settleAndWait();
+    save(withSheet(window.view(), *sheet), QStringLiteral("recorder-pick.png"));
+    sheet->reject();
+    settleAndWait();
+    return 0;
+}
