@@ -10,6 +10,7 @@
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -81,20 +82,30 @@ inline const QDBusArgument& operator>>(const QDBusArgument& argument, DbusInputM
 
 namespace corvantis {
 
-// Event loops and D-Bus need an application object; one is made for the test process if missing.
+// Event loops and D-Bus need an application object. A GUI one is made when missing, so that tests of
+// window code sharing the process still find what they need; it is never destroyed, because Qt's
+// own statics may be gone at exit.
 inline void ensureApplication() {
     if (QCoreApplication::instance() == nullptr) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         static int argc = 1;
         static char name[] = "platform_tests";
         static char* argv[] = {name, nullptr};
-        static QCoreApplication application(argc, argv);
+        static auto* application = new QGuiApplication(argc, argv);
+        (void)application;
+    }
+    static const bool registered = [] {
         qDBusRegisterMetaType<DbusStringPair>();
         qDBusRegisterMetaType<QList<DbusStringPair>>();
         qDBusRegisterMetaType<DbusStringTriple>();
         qDBusRegisterMetaType<QList<DbusStringTriple>>();
         qDBusRegisterMetaType<DbusInputMethod>();
         qDBusRegisterMetaType<QList<DbusInputMethod>>();
-    }
+        return true;
+    }();
+    (void)registered;
 }
 
 class PrivateBus {
