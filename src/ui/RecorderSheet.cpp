@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -35,6 +34,10 @@ QString keyTitle(std::int64_t code) {
     return found == names.end() ? QString::number(code) : QString::fromStdString(found->second);
 }
 
+QFont waitingFont() {
+    return Theme::text(17, QFont::DemiBold);
+}
+
 QLabel* boldCaption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     Theme::makeHeadline(label, 10);
@@ -56,21 +59,22 @@ RecorderSheet::RecorderSheet(EventEngine& engine, bool targetOnly, SetHandler on
                                : QStringLiteral("어떤 키를 바꿀까요?"));
     setModal(true);
     setFixedWidth(sheetWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
     setAutoFillBackground(true);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(sheetMargin, 20, sheetMargin, 18);
     column->setSpacing(14);
-    column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(buildHeader());
     column->addWidget(buildTabPicker());
     column->addWidget(buildStatusPanel());
 
-    tabs_ = new QStackedWidget(this);
-    tabs_->setObjectName(QStringLiteral("recorderTabs"));
-    tabs_->addWidget(buildPressTab());
-    tabs_->addWidget(buildPickTab());
-    column->addWidget(tabs_);
+    // Only the current tab takes room, so the sheet is as tall as what it shows.
+    pressTab_ = buildPressTab();
+    pickTab_ = buildPickTab();
+    column->addWidget(pressTab_);
+    column->addWidget(pickTab_);
+    pickTab_->hide();
 
     messageLabel_ = new QLabel(this);
     messageLabel_->setObjectName(QStringLiteral("messageLabel"));
@@ -326,9 +330,9 @@ QWidget* RecorderSheet::buildKeyRow(const std::vector<std::int64_t>& codes) {
         KeyCap* cap = addKeyCap(Trigger(Trigger::Kind::key, code, modifiers_), keyTitle(code), row);
         cap->setObjectName(QStringLiteral("key_%1").arg(code));
         rowKeys_.push_back(cap);
-        // The space bar and the wide editing keys get room like on a real keyboard.
-        const int stretch = code == 49 ? 4 : (cap->text().size() > 2 ? 2 : 1);
-        layout->addWidget(cap, stretch);
+        // Every title fits; the space bar gets room like on a real keyboard.
+        cap->setMinimumWidth(std::max(38, cap->fontMetrics().horizontalAdvance(cap->text()) + 18));
+        layout->addWidget(cap, code == 49 ? 4 : 1);
     }
     return row;
 }
@@ -485,16 +489,23 @@ void RecorderSheet::redraw() {
 
     pressSegment_->setChecked(tab_ == 0);
     pickSegment_->setChecked(tab_ != 0);
-    tabs_->setCurrentIndex(tab_ == 0 ? 0 : 1);
+    if (pressTab_->isHidden() != (tab_ != 0)) {
+        pressTab_->setVisible(tab_ == 0);
+        pickTab_->setVisible(tab_ != 0);
+        // The sheet is as tall as the tab it shows.
+        adjustSize();
+    }
 
     if (draft_) {
         statusLabel_->setText(QString::fromStdString(draft_->label()));
+        statusLabel_->setFont(Theme::monospace(20, QFont::DemiBold));
         statusLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::primaryText())));
         detailLabel_->setText(detailLine(*draft_));
         detailLabel_->setVisible(true);
     } else {
         statusLabel_->setText(recording ? QStringLiteral("키 입력을 기다리는 중…")
                                         : QStringLiteral("선택된 키가 없습니다"));
+        statusLabel_->setFont(waitingFont());
         statusLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
         detailLabel_->clear();
         detailLabel_->setVisible(false);

@@ -12,7 +12,6 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 
 namespace corvantis {
 
@@ -80,7 +79,8 @@ class RecorderSheet : public QDialog {
     QPushButton* pickSegment_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QLabel* detailLabel_ = nullptr;
-    QStackedWidget* tabs_ = nullptr;
+    QWidget* pressTab_ = nullptr;
+    QWidget* pickTab_ = nullptr;
     IconText* headline_ = nullptr;
     QPushButton* restartButton_ = nullptr;
     IconText* noTapLine_ = nullptr;

@@ -161,6 +161,14 @@ QFont monospace(int pointSize, QFont::Weight weight) {
     return font;
 }
 
+QFont text(double pointSize, QFont::Weight weight) {
+    QFont font;
+    font.setFamilies(uiFamilies());
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
 void makeCaption(QLabel* label, const QColor& colour) {
     QFont font = label->font();
     font.setPointSizeF(9);

@@ -29,6 +29,8 @@ QString css(const QColor& colour);
 void apply(QApplication& app);
 
 QFont monospace(int pointSize, QFont::Weight weight = QFont::Normal);
+// The interface face at a given size, with its CJK-first family list set explicitly.
+QFont text(double pointSize, QFont::Weight weight = QFont::Normal);
 
 // Shortcuts for the text roles the pages use, so every label of a role looks the same.
 void makeCaption(QLabel* label, const QColor& colour);

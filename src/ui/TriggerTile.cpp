@@ -40,6 +40,11 @@ TriggerTile::TriggerTile(QWidget* parent)
 
 void TriggerTile::setKeyText(const QString& text, bool placeholder) {
     key_->setText(text);
+    if (placeholder) {
+        key_->setFont(Theme::text(15, QFont::DemiBold));
+    } else {
+        key_->setFont(Theme::monospace(17, QFont::DemiBold));
+    }
     key_->setStyleSheet(QStringLiteral("color: %1;")
                             .arg(Theme::css(placeholder ? Theme::secondaryText() : Theme::primaryText())));
     updateGeometry();

@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
     window.setRules(rules);
     window.select(rules[1].id);
     settleAndWait();
+    window.editor()->ensureWidgetVisible(
+        window.editor()->findChild<QWidget*>(QStringLiteral("conflictWarning")));
+    settleAndWait();
     save(window.view().grab(), QStringLiteral("editor-conflict.png"));
 
     window.editor()->openSourceRecorder();
