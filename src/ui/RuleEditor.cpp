@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -247,6 +248,14 @@ void RuleEditor::setRule(const Rule& rule) {
         setCategory(ActionLook::category(rule_.action));
     }
     redraw();
+}
+
+void RuleEditor::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    // The grid opens on the category that holds the current action whenever the pane comes back.
+    if (!event->spontaneous()) {
+        setCategory(ActionLook::category(rule_.action));
+    }
 }
 
 void RuleEditor::setCategory(const QString& category) {

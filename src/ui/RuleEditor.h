@@ -51,6 +51,9 @@ class RuleEditor : public QScrollArea {
     void closeRecorder();
     RecorderSheet* recorder() const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     QWidget* buildHeader(QWidget* parent);
     QWidget* buildKeySection(QWidget* parent);

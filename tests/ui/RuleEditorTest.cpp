@@ -105,6 +105,11 @@ TEST_F(RuleEditorTest, CategoryOpensOnTheActionAndThePickerOnlyFilters) {
     EXPECT_EQ(tiles[1]->action(), Action::screenshotArea);
     EXPECT_EQ(stored().action, Action::mute);
     EXPECT_EQ(part<IconText>(QStringLiteral("currentAction"))->text(), QStringLiteral("음소거 전환"));
+
+    // Coming back to the page opens the grid on the action's own category again.
+    window.view().setPage(ContentView::diagnosticsPage);
+    window.view().setPage(ContentView::rulesPage);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("소리와 재생"));
 }
 
 TEST_F(RuleEditorTest, NameFieldWritesEveryKeystroke) {
