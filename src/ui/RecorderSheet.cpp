@@ -34,8 +34,14 @@ QString keyTitle(std::int64_t code) {
     return found == names.end() ? QString::number(code) : QString::fromStdString(found->second);
 }
 
-QFont waitingFont() {
-    return Theme::text(17, QFont::DemiBold);
+// Key labels in a monospaced face, the Korean waiting texts in the text face. Set through the style
+// sheet: a plain setFont() after polishing does not stick on styled labels.
+QString statusStyle(const QColor& colour, bool monospaced) {
+    return QStringLiteral("color: %1; font-weight: 600; font-family: %2; font-size: %3pt;")
+        .arg(Theme::css(colour),
+             monospaced ? QStringLiteral("'DejaVu Sans Mono', monospace")
+                        : QStringLiteral("'Noto Sans CJK KR', sans-serif"),
+             monospaced ? QStringLiteral("20") : QStringLiteral("17"));
 }
 
 QLabel* boldCaption(const QString& text, QWidget* parent) {
@@ -498,15 +504,13 @@ void RecorderSheet::redraw() {
 
     if (draft_) {
         statusLabel_->setText(QString::fromStdString(draft_->label()));
-        statusLabel_->setFont(Theme::monospace(20, QFont::DemiBold));
-        statusLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::primaryText())));
+        statusLabel_->setStyleSheet(statusStyle(Theme::primaryText(), true));
         detailLabel_->setText(detailLine(*draft_));
         detailLabel_->setVisible(true);
     } else {
         statusLabel_->setText(recording ? QStringLiteral("키 입력을 기다리는 중…")
                                         : QStringLiteral("선택된 키가 없습니다"));
-        statusLabel_->setFont(waitingFont());
-        statusLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
+        statusLabel_->setStyleSheet(statusStyle(Theme::secondaryText(), false));
         detailLabel_->clear();
         detailLabel_->setVisible(false);
     }

@@ -40,13 +40,12 @@ TriggerTile::TriggerTile(QWidget* parent)
 
 void TriggerTile::setKeyText(const QString& text, bool placeholder) {
     key_->setText(text);
-    if (placeholder) {
-        key_->setFont(Theme::text(15, QFont::DemiBold));
-    } else {
-        key_->setFont(Theme::monospace(17, QFont::DemiBold));
-    }
-    key_->setStyleSheet(QStringLiteral("color: %1;")
-                            .arg(Theme::css(placeholder ? Theme::secondaryText() : Theme::primaryText())));
+    // Set through the style sheet: a plain setFont() after polishing does not stick on styled labels.
+    key_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-family: %2; font-size: %3pt;")
+                            .arg(Theme::css(placeholder ? Theme::secondaryText() : Theme::primaryText()),
+                                 placeholder ? QStringLiteral("'Noto Sans CJK KR', sans-serif")
+                                             : QStringLiteral("'DejaVu Sans Mono', monospace"),
+                                 placeholder ? QStringLiteral("15") : QStringLiteral("17")));
     updateGeometry();
 }
 

@@ -92,5 +92,14 @@ int main(int argc, char** argv) {
     save(withSheet(window.view(), *sheet), QStringLiteral("recorder-pick.png"));
     sheet->reject();
     settleAndWait();
+
+    // Without the permissions: the banner, the card asking for setup and a rule still waiting for its key.
+    Window bare(false);
+    bare.view().resize(1120, 760);
+    bare.show();
+    bare.view().setPage(ContentView::rulesPage);
+    bare.select(bare.store().add());
+    settleAndWait();
+    save(bare.view().grab(), QStringLiteral("rules-setup-required.png"));
     return 0;
 }
