@@ -1,18 +1,173 @@
 #include "DiagnosticsPage.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "ContentView.h"
+#include "AppModel.h"
+#include "Card.h"
+#include "EventEngine.h"
+#include "EventListModel.h"
+#include "EventListView.h"
+#include "PermissionSymbols.h"
+#include "Theme.h"
+#include "ToggleSwitch.h"
 
 namespace corvantis {
 
-DiagnosticsPage::DiagnosticsPage(AppModel&, ContentView&, QWidget* parent) : QWidget(parent) {
+namespace {
+
+const QString explanation = QStringLiteral(
+    "Monitoring shows key codes and modifier flags, including typed letters. It is off by default, stays in "
+    "memory, and is never uploaded or saved. Events from this app are excluded.");
+const QString note = QStringLiteral(
+    "No device-level HID driver is installed. System-reserved shortcuts, firmware-only Fn, Touch ID, and "
+    "power keys may be unavailable. Do not record passwords.");
+const QString tapSymbol = QStringLiteral("dot.radiowaves.left.and.right");
+
+void makeSmall(QLabel* label) {
+    QFont font = label->font();
+    font.setPointSizeF(9);
+    label->setFont(font);
+}
+
+}  // namespace
+
+DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
+    : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("diagnosticsPage"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 20, 28, 20);
-    column->addWidget(new QLabel(ContentView::pageTitle(QStringLiteral("Diagnostics")), this));
-    column->addStretch(1);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(10);
+    column->addWidget(buildControlRow());
+
+    auto* explain = new QLabel(explanation, this);
+    explain->setObjectName(QStringLiteral("monitorExplanation"));
+    Theme::makeSecondary(explain);
+    column->addWidget(explain);
+    column->addWidget(buildStateLine());
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("engineStatusLine"));
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(status_);
+
+    column->addWidget(buildEventBox(), 1);
+
+    auto* noteLabel = new QLabel(note, this);
+    noteLabel->setObjectName(QStringLiteral("monitorNote"));
+    Theme::makeCaption(noteLabel, Theme::secondaryText());
+    column->addWidget(noteLabel);
+
+    EventEngine& engine = model_.engine();
+    connect(&engine, &EventEngine::monitoringChanged, this, &DiagnosticsPage::showMonitoring);
+    connect(&engine, &EventEngine::eventsChanged, this, &DiagnosticsPage::showEvents);
+    connect(&engine, &EventEngine::runningChanged, this, &DiagnosticsPage::showTap);
+    connect(&engine, &EventEngine::statusChanged, this, &DiagnosticsPage::showStatus);
+    connect(&model_, &AppModel::permissionsChanged, this, &DiagnosticsPage::showSecureInput);
+    showMonitoring();
+    showEvents();
+    showTap();
+    showSecureInput();
+    showStatus();
+}
+
+QWidget* DiagnosticsPage::buildControlRow() {
+    auto* line = new QWidget(this);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    monitorSwitch_ = new ToggleSwitch(line);
+    monitorSwitch_->setObjectName(QStringLiteral("monitorSwitch"));
+    monitorSwitch_->setAccessibleName(QStringLiteral("Live event monitor"));
+    connect(monitorSwitch_, &ToggleSwitch::toggled, this,
+            [this](bool on) { model_.engine().setMonitoring(on); });
+    row->addWidget(monitorSwitch_, 0, Qt::AlignVCenter);
+    auto* label = new QLabel(QStringLiteral("Live event monitor"), line);
+    label->setObjectName(QStringLiteral("monitorLabel"));
+    label->setBuddy(monitorSwitch_);
+    row->addWidget(label, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    auto* clear = new QPushButton(QStringLiteral("Clear"), line);
+    clear->setObjectName(QStringLiteral("clearEventsButton"));
+    connect(clear, &QPushButton::clicked, this, [this] { model_.engine().setEvents({}); });
+    row->addWidget(clear, 0, Qt::AlignVCenter);
+    return line;
+}
+
+QWidget* DiagnosticsPage::buildStateLine() {
+    auto* line = new QWidget(this);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    auto* tapLabel = new QHBoxLayout;
+    tapLabel->setSpacing(6);
+    tapIcon_ = new QLabel(line);
+    tapIcon_->setPixmap(PermissionSymbols::pixmap(tapSymbol, Theme::primaryText(), 15));
+    tapLabel->addWidget(tapIcon_, 0, Qt::AlignVCenter);
+    tap_ = new QLabel(line);
+    tap_->setObjectName(QStringLiteral("tapState"));
+    makeSmall(tap_);
+    tapLabel->addWidget(tap_, 0, Qt::AlignVCenter);
+    row->addLayout(tapLabel);
+    secureInput_ = new QLabel(line);
+    secureInput_->setObjectName(QStringLiteral("secureInputState"));
+    makeSmall(secureInput_);
+    row->addWidget(secureInput_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return line;
+}
+
+QWidget* DiagnosticsPage::buildEventBox() {
+    auto* card = new Card(this);
+    card->setObjectName(QStringLiteral("eventBox"));
+    card->setFill(Qt::white);
+    card->setRadius(10);
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(18, 18, 18, 18);
+    box_ = new QStackedWidget(card);
+    empty_ = new QLabel(emptyText, box_);
+    empty_->setObjectName(QStringLiteral("emptyEventsText"));
+    empty_->setFont(Theme::monospace(12));
+    empty_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Theme::makeSecondary(empty_);
+    list_ = new EventListView(box_);
+    list_->setObjectName(QStringLiteral("eventList"));
+    box_->addWidget(empty_);
+    box_->addWidget(list_);
+    inner->addWidget(box_);
+    return card;
+}
+
+void DiagnosticsPage::showMonitoring() {
+    const QSignalBlocker blocker(monitorSwitch_);
+    monitorSwitch_->setChecked(model_.engine().monitoring());
+    monitorSwitch_->update();
+}
+
+void DiagnosticsPage::showEvents() {
+    const QStringList& lines = model_.engine().events();
+    list_->lines()->setLines(lines);
+    box_->setCurrentWidget(lines.isEmpty() ? static_cast<QWidget*>(empty_) : list_);
+}
+
+void DiagnosticsPage::showTap() {
+    tap_->setText(model_.engine().running() ? QStringLiteral("Tap running") : QStringLiteral("Tap stopped"));
+}
+
+void DiagnosticsPage::showSecureInput() {
+    const bool on = model_.secureInput();
+    secureInput_->setText(on ? QStringLiteral("Secure Input: ON · events may be blocked")
+                             : QStringLiteral("Secure Input: off"));
+    secureInput_->setStyleSheet(
+        QStringLiteral("color: %1;").arg(Theme::css(on ? Theme::orange() : Theme::secondaryText())));
+}
+
+void DiagnosticsPage::showStatus() {
+    status_->setText(model_.engine().status());
 }
 
 }  // namespace corvantis

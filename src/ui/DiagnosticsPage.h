@@ -2,17 +2,51 @@
 
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
 namespace corvantis {
 
 class AppModel;
 class ContentView;
+class EventListView;
+class ToggleSwitch;
 
-// The live event monitor. A stand-in until the page itself lands, so the window builds.
+// What the keyboard really delivers: the live event monitor's switch and lines, whether the tap runs
+// and whether Secure Input is on. The switch and the lines live in the engine, so they survive a
+// visit to another page; the page only shows them.
 class DiagnosticsPage : public QWidget {
     Q_OBJECT
 
   public:
+    static inline const QString emptyText = QStringLiteral(
+        "Enable monitoring, then press a key or an Fn combination.\nNo event means no remappable macOS "
+        "keystroke at this tap.");
+
     DiagnosticsPage(AppModel& model, ContentView& window, QWidget* parent = nullptr);
+
+    EventListView* eventList() const { return list_; }
+
+  private:
+    QWidget* buildControlRow();
+    QWidget* buildStateLine();
+    QWidget* buildEventBox();
+    void showMonitoring();
+    void showEvents();
+    void showTap();
+    void showSecureInput();
+    void showStatus();
+
+    AppModel& model_;
+    ToggleSwitch* monitorSwitch_ = nullptr;
+    QLabel* tapIcon_ = nullptr;
+    QLabel* tap_ = nullptr;
+    QLabel* secureInput_ = nullptr;
+    QLabel* status_ = nullptr;
+    QStackedWidget* box_ = nullptr;
+    QLabel* empty_ = nullptr;
+    EventListView* list_ = nullptr;
 };
 
 }  // namespace corvantis

@@ -1,18 +1,428 @@
 #include "SettingsPage.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayoutItem>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 
+#include "AppModel.h"
 #include "ContentView.h"
+#include "DisplayController.h"
+#include "EventEngine.h"
+#include "LoginController.h"
+#include "MonitorPicker.h"
+#include "SettingsGroup.h"
+#include "SourcePicker.h"
+#include "Store.h"
+#include "Theme.h"
+#include "ToggleSwitch.h"
 
 namespace corvantis {
 
-SettingsPage::SettingsPage(AppModel&, ContentView&, QWidget* parent) : QWidget(parent) {
+namespace {
+
+constexpr std::int64_t minBrightnessStep = 1;
+constexpr std::int64_t maxBrightnessStep = 50;
+
+const QString loginCaption = QStringLiteral(
+    "Install in Applications before enabling. macOS reopens the saved profile at login; keyboard permissions "
+    "are still required. You can disable this here or in System Settings.");
+const QString volumeCaption = QStringLiteral(
+    "Volume changes the default output via Core Audio. Some HDMI/DAC outputs have fixed or read-only "
+    "volume.");
+const QString sourcesCaption = QStringLiteral(
+    "Add both sources in System Settings → Keyboard → Text Input. Modifier-only rules fire on a tap; using "
+    "the modifier in a chord preserves its behavior.");
+const QString monitorCaption = QStringLiteral(
+    "Bundled m1ddc uses private Apple Silicon display APIs. Enable DDC/CI in your Dell monitor's menu. "
+    "Cable, "
+    "adapter, port, HDR mode, and monitor firmware affect support. Intel Macs and DisplayLink are not "
+    "supported by this backend. No software dimming is applied automatically. If unavailable, use the "
+    "monitor menu or a compatible utility such as BetterDisplay.");
+
+QLabel* smallLabel(QWidget* parent, const QColor& colour) {
+    auto* label = new QLabel(parent);
+    Theme::makeCaption(label, colour);
+    return label;
+}
+
+// Where the slider stands for a stored step; a step beyond the slider's reach pins it to the end.
+int sliderPosition(double step) {
+    const long tenths = std::lround(step * 10.0);
+    return static_cast<int>(std::clamp<long>(tenths, 1, SettingsPage::volumeSliderSteps));
+}
+
+// The profile the name field edits: the selected one, or the first when the selection names none.
+std::size_t selectedIndex(const Configuration& config) {
+    const auto found = std::find_if(config.profiles.begin(), config.profiles.end(),
+                                    [&](const Profile& p) { return p.id == config.selectedProfile; });
+    return found == config.profiles.end() ? 0 : static_cast<std::size_t>(found - config.profiles.begin());
+}
+
+}  // namespace
+
+SettingsPage::SettingsPage(AppModel& model, ContentView& window, QWidget* parent)
+    : QWidget(parent), model_(model), window_(window) {
     setObjectName(QStringLiteral("settingsPage"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 20, 28, 20);
-    column->addWidget(new QLabel(ContentView::pageTitle(QStringLiteral("Settings")), this));
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(18);
+    column->addWidget(buildLoginGroup());
+    column->addWidget(buildStepsGroup());
+    column->addWidget(buildSourcesGroup());
+    column->addWidget(buildMonitorGroup());
+    column->addWidget(buildFileRow());
+    column->addWidget(buildProfileRow());
     column->addStretch(1);
+
+    LoginController& login = model_.login();
+    connect(&login, &LoginController::statusChanged, this, &SettingsPage::showLogin);
+    connect(&login, &LoginController::errorMessageChanged, this, &SettingsPage::showLogin);
+    connect(&model_.store(), &Store::configChanged, this, &SettingsPage::showConfiguration);
+    DisplayController& displays = model_.displays();
+    connect(&displays, &DisplayController::displaysChanged, this, &SettingsPage::showMonitors);
+    connect(&displays, &DisplayController::displaysChanged, this, &SettingsPage::showDisplayDetails);
+    connect(&displays, &DisplayController::busyChanged, this, &SettingsPage::showScanState);
+    connect(&displays, &DisplayController::reportChanged, this, &SettingsPage::showScanState);
+
+    showLogin();
+    showSources(true);
+    showConfiguration();
+    showDisplayDetails();
+    showScanState();
+}
+
+QString SettingsPage::volumeText(double step) {
+    // "%.1f%%" with printf's exact rounding (a stored 2.25 reads 2.2%) and always a decimal point,
+    // whatever the session's numeric locale.
+    std::array<char, 64> text{};
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), step, std::chars_format::fixed, 1);
+    return QString::fromLatin1(text.data(), written.ptr - text.data()) + QLatin1Char('%');
+}
+
+QString SettingsPage::brightnessText(std::int64_t step) {
+    return QStringLiteral("Brightness step: %1% of monitor range").arg(step);
+}
+
+SettingsGroup* SettingsPage::buildLoginGroup() {
+    auto* group = new SettingsGroup(QStringLiteral("자동 실행"), this);
+    group->setObjectName(QStringLiteral("loginGroup"));
+    QWidget* box = group->box();
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    loginSwitch_ = new ToggleSwitch(box);
+    loginSwitch_->setObjectName(QStringLiteral("loginSwitch"));
+    loginSwitch_->setAccessibleName(QStringLiteral("Launch at login · 로그인 시 자동 실행"));
+    connect(loginSwitch_, &ToggleSwitch::toggled, this, [this](bool on) {
+        model_.login().setEnabled(on);
+        // A refused change leaves the status as it was and so may send no signal.
+        showLogin();
+    });
+    row->addWidget(loginSwitch_, 0, Qt::AlignVCenter);
+    auto* label = new QLabel(QStringLiteral("Launch at login · 로그인 시 자동 실행"), box);
+    label->setBuddy(loginSwitch_);
+    row->addWidget(label, 1, Qt::AlignVCenter);
+    group->body()->addLayout(row);
+
+    loginState_ = new QLabel(box);
+    loginState_->setObjectName(QStringLiteral("loginState"));
+    Theme::makeSecondary(loginState_);
+    group->body()->addWidget(loginState_);
+    loginError_ = smallLabel(box, Theme::red());
+    loginError_->setObjectName(QStringLiteral("loginError"));
+    loginError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    group->body()->addWidget(loginError_);
+
+    auto* open = new QPushButton(QStringLiteral("Open macOS Login Items"), box);
+    open->setObjectName(QStringLiteral("openLoginItemsButton"));
+    connect(open, &QPushButton::clicked, this, [this] { model_.login().openSettings(); });
+    group->body()->addWidget(open, 0, Qt::AlignLeft);
+    group->addCaption(loginCaption);
+    return group;
+}
+
+SettingsGroup* SettingsPage::buildStepsGroup() {
+    auto* group = new SettingsGroup(QStringLiteral("음량과 밝기 간격"), this);
+    group->setObjectName(QStringLiteral("stepsGroup"));
+    QWidget* box = group->box();
+
+    auto* volumeRow = new QHBoxLayout;
+    volumeRow->setSpacing(12);
+    auto* volumeLabel = new QLabel(QStringLiteral("Volume step"), box);
+    volumeRow->addWidget(volumeLabel);
+    volume_ = new QSlider(Qt::Horizontal, box);
+    volume_->setObjectName(QStringLiteral("volumeSlider"));
+    volume_->setAccessibleName(QStringLiteral("Volume step"));
+    volume_->setRange(1, volumeSliderSteps);
+    volume_->setSingleStep(1);
+    volume_->setPageStep(10);
+    volumeLabel->setBuddy(volume_);
+    connect(volume_, &QSlider::valueChanged, this, &SettingsPage::volumeMoved);
+    volumeRow->addWidget(volume_, 1);
+    volumeValue_ = new QLabel(box);
+    volumeValue_->setObjectName(QStringLiteral("volumeValue"));
+    volumeValue_->setFont(Theme::monospace(10));
+    volumeValue_->setFixedWidth(55);
+    volumeValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    volumeRow->addWidget(volumeValue_);
+    group->body()->addLayout(volumeRow);
+
+    auto* brightnessRow = new QHBoxLayout;
+    brightnessRow->setSpacing(12);
+    brightnessLabel_ = new QLabel(box);
+    brightnessLabel_->setObjectName(QStringLiteral("brightnessLabel"));
+    brightnessRow->addWidget(brightnessLabel_);
+    brightness_ = new QSpinBox(box);
+    brightness_->setObjectName(QStringLiteral("brightnessStepper"));
+    brightness_->setAccessibleName(QStringLiteral("Brightness step"));
+    brightness_->setRange(static_cast<int>(minBrightnessStep), static_cast<int>(maxBrightnessStep));
+    brightness_->setSingleStep(1);
+    brightness_->setFixedWidth(64);
+    brightnessLabel_->setBuddy(brightness_);
+    connect(brightness_, &QSpinBox::valueChanged, this, [this](int step) {
+        model_.store().modify([&](Configuration& config) { config.settings.brightnessStep = step; });
+    });
+    brightnessRow->addWidget(brightness_);
+    brightnessRow->addStretch(1);
+    group->body()->addLayout(brightnessRow);
+    group->addCaption(volumeCaption);
+    return group;
+}
+
+SettingsGroup* SettingsPage::buildSourcesGroup() {
+    auto* group = new SettingsGroup(QStringLiteral("한국어 ↔ English"), this);
+    group->setObjectName(QStringLiteral("sourcesGroup"));
+    english_ = new SourcePicker(QStringLiteral("English"), group->box());
+    english_->setObjectName(QStringLiteral("englishSourcePicker"));
+    connect(english_, &SourcePicker::chosen, this, [this](const std::string& id) {
+        model_.store().modify([&](Configuration& config) { config.settings.englishSource = id; });
+    });
+    korean_ = new SourcePicker(QStringLiteral("Korean"), group->box());
+    korean_->setObjectName(QStringLiteral("koreanSourcePicker"));
+    connect(korean_, &SourcePicker::chosen, this, [this](const std::string& id) {
+        model_.store().modify([&](Configuration& config) { config.settings.koreanSource = id; });
+    });
+    group->body()->addWidget(english_);
+    group->body()->addWidget(korean_);
+    group->addCaption(sourcesCaption);
+    return group;
+}
+
+SettingsGroup* SettingsPage::buildMonitorGroup() {
+    auto* group = new SettingsGroup(QStringLiteral("외부 모니터 · 하드웨어 밝기"), this);
+    group->setObjectName(QStringLiteral("monitorGroup"));
+    QWidget* box = group->box();
+
+    auto* scanRow = new QHBoxLayout;
+    scanRow->setSpacing(12);
+    scan_ = new QPushButton(box);
+    scan_->setObjectName(QStringLiteral("scanButton"));
+    connect(scan_, &QPushButton::clicked, this, [this] { model_.displays().scan(); });
+    scanRow->addWidget(scan_, 0, Qt::AlignVCenter);
+    report_ = smallLabel(box, Theme::secondaryText());
+    report_->setObjectName(QStringLiteral("scanReport"));
+    report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    scanRow->addWidget(report_, 1, Qt::AlignVCenter);
+    group->body()->addLayout(scanRow);
+
+    monitor_ = new MonitorPicker(box);
+    monitor_->setObjectName(QStringLiteral("monitorPicker"));
+    connect(monitor_, &MonitorPicker::chosen, this, [this](const std::string& id) {
+        model_.store().modify([&](Configuration& config) { config.settings.displayID = id; });
+    });
+    group->body()->addWidget(monitor_);
+
+    auto* details = new QWidget(box);
+    details->setObjectName(QStringLiteral("displayDetails"));
+    details_ = new QVBoxLayout(details);
+    details_->setContentsMargins(0, 0, 0, 0);
+    details_->setSpacing(8);
+    group->body()->addWidget(details);
+    group->addCaption(monitorCaption);
+    return group;
+}
+
+QWidget* SettingsPage::buildFileRow() {
+    auto* line = new QWidget(this);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto* exportButton = new QPushButton(QStringLiteral("Export profiles…"), line);
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    connect(exportButton, &QPushButton::clicked, this, [this] { model_.store().exportProfile(); });
+    row->addWidget(exportButton);
+    auto* importButton = new QPushButton(QStringLiteral("Import profiles…"), line);
+    importButton->setObjectName(QStringLiteral("importButton"));
+    connect(importButton, &QPushButton::clicked, this, [this] { model_.store().importProfile(); });
+    row->addWidget(importButton);
+    row->addStretch(1);
+    auto* reveal = new QPushButton(QStringLiteral("Reveal settings file"), line);
+    reveal->setObjectName(QStringLiteral("revealButton"));
+    connect(reveal, &QPushButton::clicked, this, [this] { model_.revealFile(model_.store().url()); });
+    row->addWidget(reveal);
+    return line;
+}
+
+QWidget* SettingsPage::buildProfileRow() {
+    auto* line = new QWidget(this);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    profileName_ = new QLineEdit(line);
+    profileName_->setObjectName(QStringLiteral("profileNameField"));
+    profileName_->setPlaceholderText(QStringLiteral("Profile name"));
+    connect(profileName_, &QLineEdit::textEdited, this, &SettingsPage::nameEdited);
+    row->addWidget(profileName_, 1);
+    deleteProfile_ = new QPushButton(QStringLiteral("Delete profile"), line);
+    deleteProfile_->setObjectName(QStringLiteral("deleteProfileButton"));
+    deleteProfile_->setProperty("destructive", true);
+    connect(deleteProfile_, &QPushButton::clicked, this, &SettingsPage::deleteProfile);
+    row->addWidget(deleteProfile_);
+    return line;
+}
+
+void SettingsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Sources come and go with the desktop's input-method settings; ask again on every visit.
+    showSources(true);
+}
+
+void SettingsPage::showLogin() {
+    LoginController& login = model_.login();
+    {
+        const QSignalBlocker blocker(loginSwitch_);
+        loginSwitch_->setChecked(login.isRequested());
+    }
+    loginSwitch_->update();
+    loginState_->setText(login.statusText());
+    loginError_->setText(login.errorMessage());
+    loginError_->setVisible(!login.errorMessage().isEmpty());
+}
+
+void SettingsPage::showConfiguration() {
+    showSteps();
+    showSources(false);
+    showMonitors();
+    showProfile();
+}
+
+void SettingsPage::showSteps() {
+    const Settings& settings = model_.store().config().settings;
+    {
+        const QSignalBlocker blocker(volume_);
+        volume_->setValue(sliderPosition(settings.volumeStep));
+    }
+    volumeValue_->setText(volumeText(settings.volumeStep));
+    {
+        const QSignalBlocker blocker(brightness_);
+        brightness_->setValue(static_cast<int>(settings.brightnessStep));
+    }
+    brightnessLabel_->setText(brightnessText(settings.brightnessStep));
+}
+
+void SettingsPage::showSources(bool fetchAgain) {
+    const Settings& settings = model_.store().config().settings;
+    const bool changed = settings.englishSource != shownEnglish_ || settings.koreanSource != shownKorean_;
+    if (!fetchAgain && sourcesShown_ && !changed) {
+        return;
+    }
+    const std::vector<InputSourceInfo> sources = model_.inputSources();
+    english_->showSources(sources, settings.englishSource);
+    korean_->showSources(sources, settings.koreanSource);
+    shownEnglish_ = settings.englishSource;
+    shownKorean_ = settings.koreanSource;
+    sourcesShown_ = true;
+}
+
+void SettingsPage::showMonitors() {
+    monitor_->showDisplays(model_.displays().displays(), model_.store().config().settings.displayID);
+}
+
+void SettingsPage::showDisplayDetails() {
+    while (QLayoutItem* item = details_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QWidget* parent = details_->parentWidget();
+    for (const DetectedDisplay& display : model_.displays().displays()) {
+        auto* entry = new QWidget(parent);
+        entry->setObjectName(QStringLiteral("displayEntry"));
+        auto* lines = new QVBoxLayout(entry);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(2);
+        auto* name = new QLabel(display.name, entry);
+        name->setObjectName(QStringLiteral("displayName"));
+        QFont bold = name->font();
+        bold.setWeight(QFont::Bold);
+        name->setFont(bold);
+        auto* detail =
+            smallLabel(entry, MonitorPicker::readable(display) ? Theme::secondaryText() : Theme::orange());
+        detail->setObjectName(QStringLiteral("displayDetail"));
+        detail->setText(display.detail);
+        detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lines->addWidget(name);
+        lines->addWidget(detail);
+        details_->addWidget(entry);
+    }
+    details_->parentWidget()->setVisible(!model_.displays().displays().isEmpty());
+}
+
+void SettingsPage::showScanState() {
+    const DisplayController& displays = model_.displays();
+    scan_->setText(displays.busy() ? QStringLiteral("Probing…") : QStringLiteral("Scan monitors"));
+    scan_->setEnabled(!displays.busy());
+    report_->setText(displays.report());
+}
+
+void SettingsPage::showProfile() {
+    const Configuration& config = model_.store().config();
+    const QString name = QString::fromStdString(model_.store().profile().name);
+    // Only a change from elsewhere is shown; rewriting the text being typed would move the cursor.
+    if (profileName_->text() != name) {
+        profileName_->setText(name);
+    }
+    deleteProfile_->setEnabled(config.profiles.size() >= 2);
+}
+
+void SettingsPage::volumeMoved(int tenths) {
+    const double step = tenths / 10.0;
+    model_.store().modify([&](Configuration& config) { config.settings.volumeStep = step; });
+}
+
+void SettingsPage::nameEdited(const QString& text) {
+    const std::string name = text.toStdString();
+    model_.store().modify([&](Configuration& config) {
+        if (!config.profiles.empty()) {
+            config.profiles[selectedIndex(config)].name = name;
+        }
+    });
+}
+
+void SettingsPage::deleteProfile() {
+    model_.engine().cancelRecord();
+    const Uuid doomed = model_.store().config().selectedProfile;
+    const auto& profiles = model_.store().config().profiles;
+    const auto remaining =
+        std::find_if(profiles.begin(), profiles.end(), [&](const Profile& p) { return p.id != doomed; });
+    if (remaining == profiles.end()) {
+        return;
+    }
+    const Uuid next = remaining->id;
+    model_.store().modify([&](Configuration& config) { config.selectedProfile = next; });
+    model_.store().modify([&](Configuration& config) {
+        std::erase_if(config.profiles, [&](const Profile& p) { return p.id == doomed; });
+    });
+    window_.closeEditor();
 }
 
 }  // namespace corvantis

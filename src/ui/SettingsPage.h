@@ -1,19 +1,91 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QVBoxLayout;
 
 namespace corvantis {
 
 class AppModel;
 class ContentView;
+class MonitorPicker;
+class SettingsGroup;
+class SourcePicker;
+class Store;
+class ToggleSwitch;
 
-// Launch at login, steps, sources, monitor, export and import. A stand-in until the page itself lands, so the
-// window builds.
+// Everything that is not a rule: launch at login, step sizes, the two input sources, the monitor,
+// export and import, and the selected profile's name and deletion. Every control writes straight into
+// the store, one save per change; the page redraws from the signals of the store, the login controller
+// and the display controller and keeps nothing of its own.
 class SettingsPage : public QWidget {
     Q_OBJECT
 
   public:
+    static constexpr int volumeSliderSteps = 100;  // 0.1 to 10 in tenths
+
     SettingsPage(AppModel& model, ContentView& window, QWidget* parent = nullptr);
+
+    // "%.1f%%" of a stored volume step, whatever the slider can reach.
+    static QString volumeText(double step);
+    static QString brightnessText(std::int64_t step);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    SettingsGroup* buildLoginGroup();
+    SettingsGroup* buildStepsGroup();
+    SettingsGroup* buildSourcesGroup();
+    SettingsGroup* buildMonitorGroup();
+    QWidget* buildFileRow();
+    QWidget* buildProfileRow();
+
+    void showLogin();
+    void showConfiguration();
+    void showSteps();
+    void showSources(bool fetchAgain);
+    void showMonitors();
+    void showDisplayDetails();
+    void showScanState();
+    void showProfile();
+
+    void volumeMoved(int tenths);
+    void nameEdited(const QString& text);
+    void deleteProfile();
+
+    AppModel& model_;
+    ContentView& window_;
+
+    ToggleSwitch* loginSwitch_ = nullptr;
+    QLabel* loginState_ = nullptr;
+    QLabel* loginError_ = nullptr;
+
+    QSlider* volume_ = nullptr;
+    QLabel* volumeValue_ = nullptr;
+    QSpinBox* brightness_ = nullptr;
+    QLabel* brightnessLabel_ = nullptr;
+
+    SourcePicker* english_ = nullptr;
+    SourcePicker* korean_ = nullptr;
+    std::string shownEnglish_;
+    std::string shownKorean_;
+    bool sourcesShown_ = false;
+
+    QPushButton* scan_ = nullptr;
+    QLabel* report_ = nullptr;
+    MonitorPicker* monitor_ = nullptr;
+    QVBoxLayout* details_ = nullptr;
+
+    QLineEdit* profileName_ = nullptr;
+    QPushButton* deleteProfile_ = nullptr;
 };
 
 }  // namespace corvantis

@@ -1,18 +1,146 @@
 #include "SetupPage.h"
 
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ContentView.h"
+#include "AppModel.h"
+#include "EventEngine.h"
+#include "HelpCard.h"
+#include "PermissionCard.h"
+#include "PrivacyHelp.h"
+#include "PrivacyHelpDialog.h"
+#include "Theme.h"
 
 namespace corvantis {
 
-SetupPage::SetupPage(AppModel&, ContentView&, QWidget* parent) : QWidget(parent) {
+namespace {
+
+const QString k380Title = QStringLiteral("K380: Fn has a hardware boundary");
+const QString k380Body = QStringLiteral(
+    "Corvantis records only events delivered to macOS. On a K380, Fn and Easy-Switch combinations may be "
+    "handled inside the keyboard or by Logitech software. If Diagnostics shows F5 or a media key, record "
+    "that event. If nothing appears, this app cannot remap it. Options/Options+ function-key settings may "
+    "change what is reported. Apple-style Fn flags are supported when present; proprietary Fn interception "
+    "is not.");
+const QString conflictsTitle = QStringLiteral("Conflicts & recovery");
+const QString conflictsBody = QStringLiteral(
+    "Rules apply to every keyboard; macOS event taps do not reliably identify the physical device. Pause "
+    "overlapping mappings in Karabiner, Logi Options, BetterDisplay, or other utilities yourself. Corvantis "
+    "does not change their settings. Duplicate enabled triggers in a profile are blocked. Secure Input in "
+    "password fields or terminals may block events. Emergency pause is Control + Shift + Command + Escape; "
+    "the menu-bar Pause also works.");
+const QString installationNote = QStringLiteral(
+    "Install in a stable location before granting permissions. Local builds are ad-hoc signed; rebuilding "
+    "or moving the app can require removing and re-adding it in Privacy settings. Restart after permission "
+    "changes if needed.");
+
+PrivacyHelp::Session currentSession() {
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))
+               ? PrivacyHelp::Session::wayland
+               : PrivacyHelp::Session::x11;
+}
+
+}  // namespace
+
+SetupPage::SetupPage(AppModel& model, ContentView&, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("setupPage"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 20, 28, 20);
-    column->addWidget(new QLabel(ContentView::pageTitle(QStringLiteral("Setup")), this));
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+
+    // Both labels of a card run the same request: ask, then open the settings (or the steps here).
+    accessibility_ = new PermissionCard(
+        QStringLiteral("Accessibility"),
+        QStringLiteral("Allows Corvantis to replace keys and send shortcuts."), model_.accessibility(),
+        [this] {
+            model_.requestAccessibility();
+            model_.openPrivacy(accessibilityAnchor);
+        },
+        this);
+    accessibility_->setObjectName(QStringLiteral("accessibilityCard"));
+    inputMonitoring_ = new PermissionCard(
+        QStringLiteral("Input Monitoring"),
+        QStringLiteral("Allows key recording and the keyboard event tap."), model_.inputMonitoring(),
+        [this] {
+            model_.requestInputMonitoring();
+            model_.openPrivacy(inputMonitoringAnchor);
+        },
+        this);
+    inputMonitoring_->setObjectName(QStringLiteral("inputMonitoringCard"));
+    screenRecording_ = new PermissionCard(
+        QStringLiteral("Screen Recording"),
+        QStringLiteral("Needed only for screenshot-to-clipboard actions."), model_.screenRecording(),
+        [this] {
+            model_.requestScreenRecording();
+            model_.openPrivacy(screenRecordingAnchor);
+        },
+        this);
+    screenRecording_->setObjectName(QStringLiteral("screenRecordingCard"));
+    column->addWidget(accessibility_);
+    column->addWidget(inputMonitoring_);
+    column->addWidget(screenRecording_);
+    column->addSpacing(4);
+    column->addWidget(buildStartRow());
+    column->addSpacing(4);
+
+    auto* k380 = new HelpCard(k380Title, k380Body, this);
+    k380->setObjectName(QStringLiteral("k380HelpCard"));
+    column->addWidget(k380);
+    auto* conflicts = new HelpCard(conflictsTitle, conflictsBody, this);
+    conflicts->setObjectName(QStringLiteral("conflictsHelpCard"));
+    column->addWidget(conflicts);
+
+    auto* note = new QLabel(installationNote, this);
+    note->setObjectName(QStringLiteral("installationNote"));
+    Theme::makeCaption(note, Theme::secondaryText());
+    column->addWidget(note);
     column->addStretch(1);
+
+    connect(&model_, &AppModel::permissionsChanged, this, &SetupPage::showPermissions);
+    connect(&model_.engine(), &EventEngine::statusChanged, this, &SetupPage::showStatus);
+    connect(&model_, &AppModel::privacyHelpRequested, this, &SetupPage::showHelp);
+    showStatus();
+}
+
+QWidget* SetupPage::buildStartRow() {
+    auto* line = new QWidget(this);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    auto* start = new QPushButton(QStringLiteral("권한 다시 확인 · 매핑 시작"), line);
+    start->setObjectName(QStringLiteral("startButton"));
+    start->setProperty("prominent", true);
+    connect(start, &QPushButton::clicked, this, [this] { model_.start(); });
+    row->addWidget(start, 0, Qt::AlignVCenter);
+    status_ = new QLabel(line);
+    status_->setObjectName(QStringLiteral("engineStatusLine"));
+    Theme::makeSecondary(status_);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(status_, 1, Qt::AlignVCenter);
+    return line;
+}
+
+void SetupPage::showPermissions() {
+    accessibility_->setGranted(model_.accessibility());
+    inputMonitoring_->setGranted(model_.inputMonitoring());
+    screenRecording_->setGranted(model_.screenRecording());
+}
+
+void SetupPage::showStatus() {
+    status_->setText(model_.engine().status());
+}
+
+void SetupPage::showHelp(const QString& anchor) {
+    if (helpDialog_) {
+        helpDialog_->close();
+    }
+    helpDialog_ = new PrivacyHelpDialog(
+        PrivacyHelp::forAnchor(anchor, PrivacyHelp::runningPrefix(), currentSession()), window());
+    helpDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    helpDialog_->open();
 }
 
 }  // namespace corvantis

@@ -1,0 +1,27 @@
+#include "HelpCard.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "Theme.h"
+
+namespace corvantis {
+
+HelpCard::HelpCard(const QString& title, const QString& body, QWidget* parent) : Card(parent) {
+    setOutline(Qt::transparent);
+    setRadius(12);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(6);
+    auto* titleLabel = new QLabel(title, this);
+    titleLabel->setObjectName(QStringLiteral("helpTitle"));
+    Theme::makeHeadline(titleLabel);
+    auto* bodyLabel = new QLabel(body, this);
+    bodyLabel->setObjectName(QStringLiteral("helpBody"));
+    Theme::makeSecondary(bodyLabel);
+    bodyLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(titleLabel);
+    column->addWidget(bodyLabel);
+}
+
+}  // namespace corvantis

@@ -1,0 +1,73 @@
+#include "PermissionCard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "PermissionSymbols.h"
+#include "Theme.h"
+
+namespace corvantis {
+
+namespace {
+
+constexpr int iconSize = 30;
+
+}  // namespace
+
+PermissionCard::PermissionCard(const QString& title, const QString& detail, bool granted,
+                               std::function<void()> request, QWidget* parent)
+    : Card(parent), icon_(new QLabel(this)), button_(new QPushButton(this)), request_(std::move(request)) {
+    setOutline(Qt::transparent);
+    setRadius(12);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(14);
+
+    icon_->setObjectName(QStringLiteral("permissionIcon"));
+    icon_->setFixedSize(iconSize + 4, iconSize + 4);
+    icon_->setAlignment(Qt::AlignCenter);
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    auto* titleLabel = new QLabel(title, this);
+    titleLabel->setObjectName(QStringLiteral("permissionTitle"));
+    Theme::makeHeadline(titleLabel);
+    auto* detailLabel = new QLabel(detail, this);
+    detailLabel->setObjectName(QStringLiteral("permissionDetail"));
+    Theme::makeSecondary(detailLabel);
+    texts->addWidget(titleLabel);
+    texts->addWidget(detailLabel);
+    row->addLayout(texts, 1);
+
+    button_->setObjectName(QStringLiteral("permissionButton"));
+    connect(button_, &QPushButton::clicked, this, [this] {
+        if (request_) {
+            request_();
+        }
+    });
+    row->addWidget(button_, 0, Qt::AlignVCenter);
+
+    granted_ = !granted;
+    setGranted(granted);
+}
+
+void PermissionCard::setGranted(bool granted) {
+    if (granted_ == granted) {
+        return;
+    }
+    granted_ = granted;
+    icon_->setPixmap(
+        PermissionSymbols::pixmap(symbol(), granted ? Theme::green() : Theme::orange(), iconSize));
+    icon_->setProperty("symbol", symbol());
+    button_->setText(granted ? QStringLiteral("Open settings") : QStringLiteral("Grant access"));
+}
+
+QString PermissionCard::symbol() const {
+    return granted_ ? QStringLiteral("checkmark.shield.fill") : QStringLiteral("lock.shield");
+}
+
+}  // namespace corvantis

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvantis {
+
+// What grants one permission on a Linux desktop, which has no privacy settings to open: the steps in
+// words and the shell commands that carry them out, ready to be pasted into a terminal.
+struct PrivacyHelp {
+    enum class Session { x11, wayland };
+
+    QString title;
+    QStringList steps;
+    QStringList commands;
+
+    static inline const QString rulesFileName = QStringLiteral("70-corvantis.rules");
+
+    // Help for "Privacy_Accessibility", "Privacy_ListenEvent" or "Privacy_ScreenCapture"; an unknown
+    // anchor gets the keyboard steps, which are what the key mapping needs. `installPrefix` is the
+    // folder that holds bin/ and lib/ of this installation.
+    static PrivacyHelp forAnchor(const QString& anchor, const QString& installPrefix, Session session);
+    // The install prefix of the running program: the parent of the folder holding the executable.
+    static QString runningPrefix();
+
+    // One word for a POSIX shell, quoted only when it needs it, so that a path holding blanks or
+    // quotes stays one argument and can never become a second command.
+    static QString shellQuoted(const QString& word);
+};
+
+}  // namespace corvantis

@@ -1,0 +1,43 @@
+#include "SourcePicker.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <algorithm>
+
+namespace corvantis {
+
+SourcePicker::SourcePicker(const QString& title, QWidget* parent)
+    : QWidget(parent), menu_(new QComboBox(this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* label = new QLabel(title, this);
+    label->setObjectName(QStringLiteral("sourceTitle"));
+    label->setMinimumWidth(110);
+    label->setBuddy(menu_);
+    row->addWidget(label);
+    menu_->setAccessibleName(title);
+    menu_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    menu_->setMinimumContentsLength(18);
+    row->addWidget(menu_, 1);
+    connect(menu_, &QComboBox::activated, this,
+            [this](int index) { emit chosen(menu_->itemData(index).toString().toStdString()); });
+}
+
+void SourcePicker::showSources(const std::vector<InputSourceInfo>& sources, const std::string& selection) {
+    const QSignalBlocker blocker(menu_);
+    menu_->clear();
+    for (const InputSourceInfo& source : sources) {
+        menu_->addItem(QString::fromStdString(source.name), QString::fromStdString(source.id));
+    }
+    const bool installed = std::any_of(sources.begin(), sources.end(),
+                                       [&](const InputSourceInfo& s) { return s.id == selection; });
+    if (!installed) {
+        menu_->addItem(QStringLiteral("Missing: ") + QString::fromStdString(selection),
+                       QString::fromStdString(selection));
+    }
+    menu_->setCurrentIndex(menu_->findData(QString::fromStdString(selection)));
+}
+
+}  // namespace corvantis

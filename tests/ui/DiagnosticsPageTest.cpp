@@ -1,0 +1,135 @@
+#include "DiagnosticsPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+#include "EventEngine.h"
+#include "EventListModel.h"
+#include "EventListView.h"
+#include "KeyboardEvent.h"
+#include "PagesFixture.h"
+#include "Theme.h"
+#include "ToggleSwitch.h"
+
+namespace corvantis {
+namespace {
+
+KeyboardEvent keyDown(std::int64_t keycode) {
+    KeyboardEvent event;
+    event.type = KeyboardEvent::keyDown;
+    event.keycode = keycode;
+    return event;
+}
+
+class DiagnosticsPageTest : public pagestest::PagesFixture {
+  protected:
+    DiagnosticsPageTest() { open(); }
+
+    EventEngine& engine() { return model->engine(); }
+    ToggleSwitch* monitorSwitch() { return find<ToggleSwitch>(QStringLiteral("monitorSwitch")); }
+    EventListView* list() { return find<EventListView>(QStringLiteral("eventList")); }
+    QLabel* emptyText() { return find<QLabel>(QStringLiteral("emptyEventsText")); }
+    bool showsEmptyText() {
+        return static_cast<QStackedWidget*>(emptyText()->parentWidget())->currentWidget() == emptyText();
+    }
+    QStringList shownLines() { return list()->lines()->lines(); }
+    QString row(int index) { return list()->model()->index(index, 0).data().toString(); }
+};
+
+TEST_F(DiagnosticsPageTest, TheSwitchIsTheEnginesMonitorFlagBothWays) {
+    EXPECT_FALSE(monitorSwitch()->isChecked());
+    monitorSwitch()->click();
+    EXPECT_TRUE(engine().monitoring());
+    engine().setMonitoring(false);
+    EXPECT_FALSE(monitorSwitch()->isChecked());
+}
+
+TEST_F(DiagnosticsPageTest, LinesArriveNewestFirstStayWhenMonitoringStopsAndClearEmptiesThem) {
+    EXPECT_TRUE(showsEmptyText());
+    EXPECT_EQ(emptyText()->text(),
+              "Enable monitoring, then press a key or an Fn combination.\nNo event means no remappable macOS "
+              "keystroke at this tap.");
+    engine().receive(keyDown(0));
+    EXPECT_TRUE(shownLines().isEmpty()) << "nothing is logged while monitoring is off";
+
+    monitorSwitch()->click();
+    engine().receive(keyDown(0));
+    EXPECT_FALSE(showsEmptyText());
+    engine().receive(keyDown(96));
+    ASSERT_EQ(shownLines(), engine().events());
+    ASSERT_GE(shownLines().size(), 2);
+    EXPECT_TRUE(row(0).contains("code=96")) << row(0).toStdString();
+    EXPECT_TRUE(row(shownLines().size() - 1).contains("code=0")) << row(1).toStdString();
+
+    monitorSwitch()->click();
+    EXPECT_FALSE(engine().monitoring());
+    EXPECT_EQ(shownLines(), engine().events());
+    EXPECT_FALSE(showsEmptyText());
+
+    find<QPushButton>(QStringLiteral("clearEventsButton"))->click();
+    EXPECT_TRUE(engine().events().isEmpty());
+    EXPECT_TRUE(shownLines().isEmpty());
+    EXPECT_TRUE(showsEmptyText());
+    EXPECT_FALSE(monitorSwitch()->isChecked());
+}
+
+TEST_F(DiagnosticsPageTest, AFullListTakesANewLineAsOneRowInAndOneOutAndKeepsTheSelection) {
+    QStringList lines;
+    for (int i = 0; i < EventEngine::maxEvents; ++i) {
+        lines.prepend(QStringLiteral("line %1").arg(i));
+    }
+    engine().setEvents(lines);
+    list()->selectionModel()->select(list()->model()->index(3, 0), QItemSelectionModel::Select);
+    const QString selected = list()->selectedText();
+    QSignalSpy resets(list()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(list()->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(list()->model(), &QAbstractItemModel::rowsRemoved);
+
+    engine().setMonitoring(true);
+    for (int i = 0; i < 10; ++i) {
+        engine().log(QStringLiteral("repeat %1").arg(i));
+    }
+
+    EXPECT_EQ(shownLines(), engine().events());
+    EXPECT_EQ(shownLines().size(), EventEngine::maxEvents);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(inserted.size(), 10);
+    EXPECT_EQ(removed.size(), 10);
+    EXPECT_EQ(list()->selectedText(), selected);
+    EXPECT_TRUE(row(0).endsWith("repeat 9"));
+}
+
+TEST_F(DiagnosticsPageTest, SelectedLinesAreCopiedAsText) {
+    engine().setEvents({"10:00:02  ↓ B  code=11 flags=0x0", "10:00:01  ↓ A  code=0 flags=0x0"});
+    list()->selectAll();
+    list()->copySelection();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "10:00:02  ↓ B  code=11 flags=0x0\n10:00:01  ↓ A  code=0 flags=0x0");
+}
+
+TEST_F(DiagnosticsPageTest, StateLineShowsTheTapAndSecureInput) {
+    auto* tapState = find<QLabel>(QStringLiteral("tapState"));
+    auto* secure = find<QLabel>(QStringLiteral("secureInputState"));
+    auto* status = find<QLabel>(QStringLiteral("engineStatusLine"));
+    EXPECT_EQ(tapState->text(), "Tap stopped");
+    EXPECT_EQ(secure->text(), "Secure Input: off");
+
+    permissions->grantAll();
+    permissions->secureInputOn = true;
+    model->start();
+    EXPECT_EQ(tapState->text(), "Tap running");
+    EXPECT_EQ(status->text(), engine().status());
+    EXPECT_EQ(secure->text(), "Secure Input: ON · events may be blocked");
+    EXPECT_TRUE(secure->styleSheet().contains(Theme::css(Theme::orange())))
+        << secure->styleSheet().toStdString();
+}
+
+}  // namespace
+}  // namespace corvantis

@@ -1,0 +1,275 @@
+#include "SettingsPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+
+#include "DisplayController.h"
+#include "MonitorPicker.h"
+#include "PagesFixture.h"
+#include "SourcePicker.h"
+#include "Store.h"
+#include "Theme.h"
+#include "ToggleSwitch.h"
+
+namespace corvantis {
+namespace {
+
+QStringList entries(QComboBox* menu) {
+    QStringList texts;
+    for (int i = 0; i < menu->count(); ++i) {
+        texts.append(menu->itemText(i));
+    }
+    return texts;
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The DDC tool of two monitors: a Dell that answers and an LG whose brightness cannot be read.
+ToolResult ddcAnswer(const std::string&, const std::vector<std::string>& arguments) {
+    auto exited = [](std::string output) { return ToolResult{true, {}, 0, std::move(output)}; };
+    if (arguments == std::vector<std::string>{"display", "list"}) {
+        return exited("[1] Dell U2720Q (DELL-1)\n[2] LG HDR 4K (LG-2)\n");
+    }
+    const bool dell = arguments.size() > 1 && arguments[1] == "DELL-1";
+    if (arguments.size() > 2 && arguments[2] == "get") {
+        return exited(dell ? "40" : "n/a");
+    }
+    return exited(dell ? "100" : "0");
+}
+
+class SettingsPageTest : public pagestest::PagesFixture {
+  protected:
+    QComboBox* menuOf(const char* picker) {
+        return find<QWidget>(QString::fromLatin1(picker))->findChild<QComboBox*>();
+    }
+    void scanWithFakeTool() {
+        model->displays().setHelperPath(fakeDdcTool());
+        tools->setAnswer(ddcAnswer);
+        find<QPushButton>(QStringLiteral("scanButton"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->displays().busy(); }, 5000));
+    }
+    Profile addProfile(const std::string& name) {
+        Profile profile(name);
+        store().modify([&](Configuration& config) { config.profiles.push_back(profile); });
+        return profile;
+    }
+};
+
+TEST_F(SettingsPageTest, EveryVolumeValueTheSliderTakesIsSavedAndShown) {
+    open();
+    auto* slider = find<QSlider>(QStringLiteral("volumeSlider"));
+    auto* value = find<QLabel>(QStringLiteral("volumeValue"));
+    EXPECT_EQ(slider->minimum(), 1);
+    EXPECT_EQ(slider->maximum(), 100);
+    EXPECT_EQ(value->text(), "1.0%");
+
+    QSignalSpy saves(&store(), &Store::configChanged);
+    for (const int position : {11, 12, 13, 14, 15}) {
+        slider->setValue(position);
+    }
+    EXPECT_EQ(saves.size(), 5);
+    EXPECT_DOUBLE_EQ(store().config().settings.volumeStep, 1.5);
+    EXPECT_EQ(value->text(), "1.5%");
+    EXPECT_NE(fileText(store().url()).find("\"volumeStep\": 1.5"), std::string::npos)
+        << fileText(store().url());
+}
+
+TEST_F(SettingsPageTest, TheValueFieldShowsTheStoredStepEvenBeyondTheSlidersReach) {
+    const struct {
+        double stored;
+        const char* shown;
+        int slider;
+    } cases[] = {
+        {15.0, "15.0%", 100}, {20.0, "20.0%", 100}, {0.1, "0.1%", 1}, {2.25, "2.2%", 23}, {0.05, "0.1%", 1}};
+    open();
+    auto* slider = find<QSlider>(QStringLiteral("volumeSlider"));
+    for (const auto& c : cases) {
+        store().modify([&](Configuration& config) { config.settings.volumeStep = c.stored; });
+        EXPECT_EQ(find<QLabel>(QStringLiteral("volumeValue"))->text(), c.shown);
+        EXPECT_EQ(slider->value(), c.slider);
+        EXPECT_DOUBLE_EQ(store().config().settings.volumeStep, c.stored) << "showing must not write";
+    }
+}
+
+TEST_F(SettingsPageTest, BrightnessStepperStopsAtOneAndFifty) {
+    open();
+    auto* stepper = find<QSpinBox>(QStringLiteral("brightnessStepper"));
+    auto* label = find<QLabel>(QStringLiteral("brightnessLabel"));
+    EXPECT_EQ(label->text(), "Brightness step: 5% of monitor range");
+    stepper->setValue(80);
+    EXPECT_EQ(store().config().settings.brightnessStep, 50);
+    stepper->stepUp();
+    EXPECT_EQ(store().config().settings.brightnessStep, 50);
+    stepper->setValue(0);
+    EXPECT_EQ(store().config().settings.brightnessStep, 1);
+    EXPECT_EQ(label->text(), "Brightness step: 1% of monitor range");
+}
+
+TEST_F(SettingsPageTest, AStoredSourceThatIsNotInstalledShowsAsMissingUntilAnotherIsPicked) {
+    sources->available = {{"com.apple.keylayout.ABC", "ABC"}, {"fcitx5:hangul", "Hangul"}};
+    store().modify([](Configuration& config) { config.settings.koreanSource = "com.example.gone"; });
+    open();
+    QComboBox* korean = menuOf("koreanSourcePicker");
+    QComboBox* english = menuOf("englishSourcePicker");
+    EXPECT_EQ(entries(korean), (QStringList{"ABC", "Hangul", "Missing: com.example.gone"}));
+    EXPECT_EQ(korean->currentText(), "Missing: com.example.gone");
+    EXPECT_EQ(entries(english), (QStringList{"ABC", "Hangul"}));
+    EXPECT_EQ(english->currentText(), "ABC");
+    EXPECT_EQ(store().config().settings.koreanSource, "com.example.gone");
+
+    korean->setCurrentIndex(1);
+    emit korean->activated(1);
+    EXPECT_EQ(store().config().settings.koreanSource, "fcitx5:hangul");
+    EXPECT_EQ(entries(korean), (QStringList{"ABC", "Hangul"}));
+    EXPECT_EQ(korean->currentText(), "Hangul");
+}
+
+TEST_F(SettingsPageTest, APreviouslySelectedMonitorStaysSelectedUntilAScanFindsIt) {
+    store().modify([](Configuration& config) { config.settings.displayID = "DELL-1"; });
+    open();
+    QComboBox* target = menuOf("monitorPicker");
+    EXPECT_EQ(entries(target), (QStringList{"Choose a monitor", "Previously selected · scan to reconnect"}));
+    EXPECT_EQ(target->currentText(), "Previously selected · scan to reconnect");
+
+    scanWithFakeTool();
+
+    EXPECT_EQ(entries(target),
+              (QStringList{"Choose a monitor", "Dell U2720Q · DDC readable", "LG HDR 4K · unavailable"}));
+    EXPECT_EQ(target->currentText(), "Dell U2720Q · DDC readable");
+    EXPECT_EQ(find<QLabel>(QStringLiteral("scanReport"))->text(), model->displays().report());
+    const auto details = find<QWidget>(QStringLiteral("displayDetails"))
+                             ->findChildren<QLabel*>(QStringLiteral("displayDetail"));
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_TRUE(details[0]->text().startsWith("DDC read verified · 40/100"));
+    EXPECT_TRUE(details[0]->styleSheet().contains(Theme::css(Theme::secondaryText())));
+    EXPECT_EQ(details[1]->text(), "Brightness read unsupported");
+    EXPECT_TRUE(details[1]->styleSheet().contains(Theme::css(Theme::orange())));
+
+    target->setCurrentIndex(0);
+    emit target->activated(0);
+    EXPECT_EQ(store().config().settings.displayID, "");
+}
+
+TEST_F(SettingsPageTest, TheScanButtonReadsProbingAndIsDisabledWhileBusy) {
+    open();
+    auto* scan = find<QPushButton>(QStringLiteral("scanButton"));
+    EXPECT_EQ(scan->text(), "Scan monitors");
+    model->displays().setHelperPath(fakeDdcTool());
+    tools->setAnswer(ddcAnswer);
+    scan->click();
+    EXPECT_EQ(scan->text(), "Probing…");
+    EXPECT_FALSE(scan->isEnabled());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("scanReport"))->text(), "Probing external displays…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->displays().busy(); }, 5000));
+    EXPECT_EQ(scan->text(), "Scan monitors");
+    EXPECT_TRUE(scan->isEnabled());
+}
+
+TEST_F(SettingsPageTest, DeletingAProfileSelectsTheFirstRemainingOne) {
+    const struct {
+        int selected;
+        int expectedSelection;
+    } cases[] = {{1, 0}, {0, 1}};
+    for (const auto& c : cases) {
+        store().setConfig(Configuration());
+        const Profile a = store().config().profiles.front();
+        const Profile b = addProfile("B");
+        const Profile c3 = addProfile("C");
+        const std::vector<Uuid> ids{a.id, b.id, c3.id};
+        store().modify([&](Configuration& config) { config.selectedProfile = ids[c.selected]; });
+        ContentView& view = open();
+        view.setSelected(Uuid::random());
+
+        find<QPushButton>(QStringLiteral("deleteProfileButton"))->click();
+
+        EXPECT_EQ(store().config().selectedProfile, ids[c.expectedSelection]);
+        ASSERT_EQ(store().config().profiles.size(), 2u);
+        for (const Profile& p : store().config().profiles) {
+            EXPECT_NE(p.id, ids[c.selected]);
+        }
+        EXPECT_EQ(view.selected(), std::nullopt);
+    }
+}
+
+TEST_F(SettingsPageTest, DeleteIsDisabledWithOneProfile) {
+    open();
+    auto* button = find<QPushButton>(QStringLiteral("deleteProfileButton"));
+    EXPECT_FALSE(button->isEnabled());
+    addProfile("Second");
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(SettingsPageTest, EveryKeystrokeOfTheProfileNameIsSavedAndAnEmptyNameIsKept) {
+    open();
+    auto* field = find<QLineEdit>(QStringLiteral("profileNameField"));
+    EXPECT_EQ(field->text(), "Everyday");
+    EXPECT_EQ(field->placeholderText(), "Profile name");
+
+    QSignalSpy saves(&store(), &Store::configChanged);
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, " 2");
+    EXPECT_EQ(saves.size(), 2);
+    EXPECT_EQ(store().profile().name, "Everyday 2");
+    EXPECT_EQ(field->cursorPosition(), 10);
+
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(store().profile().name, "");
+    EXPECT_EQ(find<QComboBox>(QStringLiteral("profilePicker"))->itemText(0), "");
+
+    // A name changed elsewhere, here by choosing another profile, shows in the field.
+    const Profile other = addProfile("Gaming");
+    store().modify([&](Configuration& config) { config.selectedProfile = other.id; });
+    EXPECT_EQ(field->text(), "Gaming");
+}
+
+TEST_F(SettingsPageTest, LaunchAtLoginShowsWaitingApprovalAndFailures) {
+    loginItems->afterRegister = LoginItemStatus::requiresApproval;
+    open();
+    auto* toggle = find<ToggleSwitch>(QStringLiteral("loginSwitch"));
+    auto* state = find<QLabel>(QStringLiteral("loginState"));
+    auto* error = find<QLabel>(QStringLiteral("loginError"));
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(state->text(), "Off · open Corvantis manually after logging in.");
+    EXPECT_TRUE(error->isHidden());
+
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(state->text(), "Waiting for your approval in System Settings → General → Login Items.");
+
+    loginItems->failure = "The autostart folder is read-only.";
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked()) << "the registration did not change";
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_EQ(error->text(), "The autostart folder is read-only.");
+
+    find<QPushButton>(QStringLiteral("openLoginItemsButton"))->click();
+    EXPECT_EQ(loginItems->settingsOpened, 1);
+}
+
+TEST_F(SettingsPageTest, FileButtonsReachTheStoreAndTheFileManager) {
+    open();
+    find<QPushButton>(QStringLiteral("exportButton"))->click();
+    EXPECT_EQ(panels->proposedNames, std::vector<std::string>{"Corvantis-profiles.json"});
+    find<QPushButton>(QStringLiteral("importButton"))->click();
+    EXPECT_EQ(panels->openPanelsShown, 1);
+    find<QPushButton>(QStringLiteral("revealButton"))->click();
+    EXPECT_EQ(workspace->revealed, std::vector<std::filesystem::path>{store().url()});
+}
+
+}  // namespace
+}  // namespace corvantis

@@ -1,0 +1,175 @@
+#include "SetupPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "EventEngine.h"
+#include "PagesFixture.h"
+#include "PermissionCard.h"
+#include "PrivacyHelp.h"
+#include "PrivacyHelpDialog.h"
+
+namespace corvantis {
+namespace {
+
+struct CardCase {
+    const char* card;
+    const char* anchor;
+    int FakePermissions::*requests;
+};
+
+const CardCase cards[] = {
+    {"accessibilityCard", "Privacy_Accessibility", &FakePermissions::accessibilityRequests},
+    {"inputMonitoringCard", "Privacy_ListenEvent", &FakePermissions::inputMonitoringRequests},
+    {"screenRecordingCard", "Privacy_ScreenCapture", &FakePermissions::screenRecordingRequests},
+};
+
+class SetupPageTest : public pagestest::PagesFixture {
+  protected:
+    QPushButton* button(const char* card) {
+        return find<PermissionCard>(QString::fromLatin1(card))
+            ->findChild<QPushButton*>(QStringLiteral("permissionButton"));
+    }
+    SetupPage* page() { return find<SetupPage>(QStringLiteral("setupPage")); }
+};
+
+TEST_F(SetupPageTest, CardsShowEachPermissionAndFollowTheModelsRefresh) {
+    open();
+    for (const CardCase& c : cards) {
+        auto* card = find<PermissionCard>(QString::fromLatin1(c.card));
+        EXPECT_EQ(card->symbol(), "lock.shield") << c.card;
+        EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("permissionIcon"))->property("symbol"),
+                  "lock.shield");
+        EXPECT_EQ(button(c.card)->text(), "Grant access") << c.card;
+    }
+
+    // Granted outside the program: nothing on the page asks, the next refresh shows it.
+    permissions->inputMonitoringGranted = true;
+    model->refresh();
+    EXPECT_EQ(find<PermissionCard>(QStringLiteral("inputMonitoringCard"))->symbol(), "checkmark.shield.fill");
+    EXPECT_EQ(button("inputMonitoringCard")->text(), "Open settings");
+    EXPECT_EQ(button("accessibilityCard")->text(), "Grant access");
+
+    permissions->grantAll();
+    model->refresh();
+    for (const CardCase& c : cards) {
+        EXPECT_EQ(find<PermissionCard>(QString::fromLatin1(c.card))->symbol(), "checkmark.shield.fill")
+            << c.card;
+        EXPECT_EQ(button(c.card)->text(), "Open settings") << c.card;
+    }
+}
+
+TEST_F(SetupPageTest, EitherLabelRequestsThePermissionThenOpensItsPane) {
+    open();
+    for (const bool granted : {false, true}) {
+        permissions->grantAll(granted);
+        model->refresh();
+        for (const CardCase& c : cards) {
+            const int before = (*permissions).*c.requests;
+            workspace->privacyPanes.clear();
+            button(c.card)->click();
+            EXPECT_EQ((*permissions).*c.requests, before + 1) << c.card;
+            EXPECT_EQ(workspace->privacyPanes, std::vector<std::string>{c.anchor}) << c.card;
+        }
+    }
+    EXPECT_EQ(page()->helpDialog(), nullptr);
+}
+
+TEST_F(SetupPageTest, WithoutPrivacyPanesTheStepsThatGrantThePermissionAreShownAndCopied) {
+    workspace->hasPrivacyPanes = false;
+    open();
+    button("inputMonitoringCard")->click();
+    EXPECT_EQ(permissions->inputMonitoringRequests, 1);
+    PrivacyHelpDialog* dialog = page()->helpDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    const QString commands = dialog->commandText();
+    EXPECT_TRUE(commands.contains("lib/udev/rules.d/70-corvantis.rules /etc/udev/rules.d/"))
+        << commands.toStdString();
+    EXPECT_TRUE(commands.contains("sudo udevadm control --reload && sudo udevadm trigger"));
+    EXPECT_TRUE(commands.contains("sudo modprobe uinput\n"));
+    EXPECT_TRUE(commands.contains("echo uinput | sudo tee /etc/modules-load.d/uinput.conf"));
+
+    auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("copyCommandsButton"));
+    ASSERT_NE(copy, nullptr);
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), commands);
+
+    // Another permission replaces the steps rather than stacking a second window.
+    button("screenRecordingCard")->click();
+    ASSERT_NE(page()->helpDialog(), nullptr);
+    EXPECT_TRUE(page()->helpDialog()->commandText().contains("maim xclip"));
+    EXPECT_FALSE(page()->helpDialog()->commandText().contains("udev"));
+}
+
+TEST(PrivacyHelpTest, TheInstallPrefixStaysOneShellWord) {
+    struct Case {
+        QString prefix;
+        QString expectedRule;
+    } cases[] = {
+        {"/usr/local", "/usr/local/lib/udev/rules.d/70-corvantis.rules"},
+        {"/opt/my apps/corvantis", "'/opt/my apps/corvantis/lib/udev/rules.d/70-corvantis.rules'"},
+        {"/tmp/a'b;rm -rf ~", R"('/tmp/a'\''b;rm -rf ~/lib/udev/rules.d/70-corvantis.rules')"},
+    };
+    for (const Case& c : cases) {
+        const PrivacyHelp help =
+            PrivacyHelp::forAnchor("Privacy_Accessibility", c.prefix, PrivacyHelp::Session::x11);
+        ASSERT_FALSE(help.commands.isEmpty());
+        EXPECT_EQ(help.commands.front(), "sudo install -m 644 " + c.expectedRule +
+                                             " /etc/udev/rules.d/ && sudo udevadm control --reload && "
+                                             "sudo udevadm trigger")
+            << c.prefix.toStdString();
+    }
+    EXPECT_EQ(PrivacyHelp::forAnchor("Privacy_ScreenCapture", "/usr", PrivacyHelp::Session::wayland).commands,
+              QStringList{"sudo apt install grim slurp wl-clipboard"});
+}
+
+TEST_F(SetupPageTest, StartButtonStartsTheTapAndShowsTheEnginesStatus) {
+    open();
+    auto* start = find<QPushButton>(QStringLiteral("startButton"));
+    auto* status = find<QLabel>(QStringLiteral("engineStatusLine"));
+    EXPECT_EQ(start->text(), "권한 다시 확인 · 매핑 시작");
+
+    start->click();
+    EXPECT_FALSE(model->engine().running());
+    EXPECT_FALSE(status->text().isEmpty());
+    EXPECT_EQ(status->text(), model->engine().status());
+
+    permissions->accessibilityGranted = true;
+    permissions->inputMonitoringGranted = true;
+    start->click();
+    EXPECT_TRUE(model->engine().running());
+    EXPECT_EQ(status->text(), model->engine().status());
+    // Mapping runs without Screen Recording; that card simply stays orange.
+    EXPECT_EQ(find<PermissionCard>(QStringLiteral("screenRecordingCard"))->symbol(), "lock.shield");
+    EXPECT_EQ(find<PermissionCard>(QStringLiteral("accessibilityCard"))->symbol(), "checkmark.shield.fill");
+}
+
+TEST_F(SetupPageTest, EveryTextIsWrappedToItsFullHeightInANarrowWindow) {
+    ContentView& view = open();
+    view.resize(view.minimumSize());
+    view.show();
+    view.setPage(ContentView::setupPage);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    const auto labels = page()->findChildren<QLabel*>();
+    ASSERT_GE(labels.size(), 10);
+    for (QLabel* label : labels) {
+        if (label->text().isEmpty() || !label->pixmap().isNull()) {
+            continue;
+        }
+        const int needed =
+            label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        EXPECT_GE(label->height(), needed) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->wordWrap() ? 1 : label->sizeHint().width())
+            << label->text().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace corvantis
