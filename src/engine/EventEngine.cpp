@@ -299,6 +299,7 @@ void EventEngine::stop() {
     setRunning(false);
     suppressed_.clear();
     modifierHolds_.clear();
+    removeLocalRecorder();
 }
 
 void EventEngine::record(RecordCallback callback) {
@@ -314,7 +315,10 @@ void EventEngine::record(RecordCallback callback) {
 
 void EventEngine::cancelRecord() {
     recordingTimer_.stop();
-    removeLocalRecorder();
+    // A key captured in the window comes back up after the recording ended; the monitor stays until
+    // that release is swallowed, or the key would stay "held" and its next press would be lost.
+    if (suppressed_.empty())
+        removeLocalRecorder();
     setRecording(false);
     onRecord = nullptr;
     setStatus(running_ ? statusListening() : statusIdleWithoutTap());
@@ -324,11 +328,32 @@ void EventEngine::cancelRecord() {
 // engine swallows never reaches the window.
 void EventEngine::installLocalRecorder() {
     localMonitor_.install([engine = QPointer<EventEngine>(this)](const KeyboardEvent& event) {
-        if (!engine || !engine->recording_ || !isRoutedType(event.type))
+        if (!engine || !isRoutedType(event.type))
             return Verdict::pass;
-        return engine->receive(event);
+        if (engine->recording_)
+            return engine->receive(event);
+        return engine->swallowOwedRelease(event);
     });
     localRecorderInstalled_ = true;
+}
+
+// After a recording in the window only the releases of keys it swallowed are taken; once none is
+// owed, the monitor goes (later, not from inside its own handler).
+Verdict EventEngine::swallowOwedRelease(const KeyboardEvent& event) {
+    if (event.type != KeyboardEvent::keyUp ||
+        !suppressed_.contains(KeyToken{event.keycode, Trigger::Kind::key}))
+        return Verdict::pass;
+    const Verdict verdict = receive(event);
+    if (suppressed_.empty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!recording_ && suppressed_.empty())
+                    removeLocalRecorder();
+            },
+            Qt::QueuedConnection);
+    }
+    return verdict;
 }
 
 void EventEngine::removeLocalRecorder() {

@@ -122,6 +122,7 @@ class EventEngine : public QObject {
     void logKey(const Trigger& trigger, bool down, bool repeat);
     void installLocalRecorder();
     void removeLocalRecorder();
+    Verdict swallowOwedRelease(const KeyboardEvent& event);
 
     void setRunning(bool running);
     void setStatus(const QString& status);

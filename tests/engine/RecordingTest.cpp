@@ -31,8 +31,16 @@ TEST_F(EngineFixture, WithoutTapTheWindowsKeysAreRecorded) {
     EXPECT_EQ(monitor.feed(keyDown(120)), Verdict::suppress);
     EXPECT_EQ(records, std::vector<Trigger>{key(120)});
     EXPECT_FALSE(engine.recording());
-    EXPECT_FALSE(monitor.installed());
     EXPECT_EQ(engine.status(), kIdleWithoutTap);
+
+    // The release comes after the recording ended: still swallowed, then the monitor goes and the
+    // same key can be recorded again.
+    EXPECT_EQ(monitor.feed(keyDown(0)), Verdict::pass);
+    EXPECT_EQ(monitor.feed(keyUp(120)), Verdict::suppress);
+    EXPECT_TRUE(waitFor([&] { return !monitor.installed(); }));
+    recordInto(records);
+    EXPECT_EQ(monitor.feed(keyDown(120)), Verdict::suppress);
+    EXPECT_EQ(records, (std::vector<Trigger>{key(120), key(120)}));
 }
 
 TEST_F(EngineFixture, InWindowRecorderLetsOtherEventsThrough) {
@@ -64,7 +72,8 @@ TEST_F(EngineFixture, ANewRecordingReplacesTheOneUnderWay) {
     monitor.feed(keyDown(0));
     EXPECT_TRUE(first.empty());
     EXPECT_EQ(second, std::vector<Trigger>{key(0)});
-    EXPECT_EQ(monitor.installCount - monitor.removeCount, 0);
+    monitor.feed(keyUp(0));
+    EXPECT_TRUE(waitFor([&] { return monitor.installCount - monitor.removeCount == 0; }));
 }
 
 TEST_F(EngineFixture, ReceiverMayStartTheNextRecording) {
