@@ -2,10 +2,8 @@
 
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,7 +14,7 @@ namespace corvantis {
 PrivacyHelpDialog::PrivacyHelpDialog(const PrivacyHelp& help, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("privacyHelpDialog"));
     setWindowTitle(help.title);
-    setMinimumWidth(620);
+    setMinimumWidth(720);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 22, 24, 18);
@@ -35,18 +33,19 @@ PrivacyHelpDialog::PrivacyHelpDialog(const PrivacyHelp& help, QWidget* parent) :
         column->addWidget(line);
     }
 
-    commands_ = new QPlainTextEdit(this);
+    // A label rather than an editor: it wraps a long command to its full height, and the text
+    // can still be selected and copied piece by piece.
+    commandText_ = help.commands.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    commands_ = new QLabel(help.commands.join(QLatin1Char('\n')), this);
     commands_->setObjectName(QStringLiteral("privacyHelpCommands"));
-    commands_->setReadOnly(true);
     commands_->setFont(Theme::monospace(10));
-    commands_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    commands_->setPlainText(help.commands.join(QLatin1Char('\n')));
+    commands_->setWordWrap(true);
+    commands_->setTextFormat(Qt::PlainText);
+    commands_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     commands_->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; "
-                       "border-radius: 7px; padding: 6px; }")
+        QStringLiteral("QLabel { background: %1; border: 1px solid %2; "
+                       "border-radius: 7px; padding: 10px; }")
             .arg(Theme::css(Theme::controlBackground()), Theme::css(Theme::separator())));
-    const int lines = static_cast<int>(help.commands.size()) + 2;
-    commands_->setMinimumHeight(QFontMetrics(commands_->font()).lineSpacing() * lines + 16);
     column->addWidget(commands_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -54,11 +53,12 @@ PrivacyHelpDialog::PrivacyHelpDialog(const PrivacyHelp& help, QWidget* parent) :
     copy->setObjectName(QStringLiteral("copyCommandsButton"));
     connect(copy, &QPushButton::clicked, this, &PrivacyHelpDialog::copyCommands);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addStretch(1);
     column->addWidget(buttons);
 }
 
 QString PrivacyHelpDialog::commandText() const {
-    return commands_->toPlainText() + QLatin1Char('\n');
+    return commandText_;
 }
 
 void PrivacyHelpDialog::copyCommands() {

@@ -4,7 +4,7 @@
 
 #include "PrivacyHelp.h"
 
-class QPlainTextEdit;
+class QLabel;
 
 namespace corvantis {
 
@@ -22,7 +22,8 @@ class PrivacyHelpDialog : public QDialog {
   private:
     void copyCommands();
 
-    QPlainTextEdit* commands_ = nullptr;
+    QString commandText_;
+    QLabel* commands_ = nullptr;
 };
 
 }  // namespace corvantis

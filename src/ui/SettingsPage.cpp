@@ -286,6 +286,8 @@ QWidget* SettingsPage::buildProfileRow() {
     deleteProfile_ = new QPushButton(QStringLiteral("Delete profile"), line);
     deleteProfile_->setObjectName(QStringLiteral("deleteProfileButton"));
     deleteProfile_->setProperty("destructive", true);
+    // The shared destructive red would otherwise win over the disabled grey.
+    deleteProfile_->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #a9abb3; }"));
     connect(deleteProfile_, &QPushButton::clicked, this, &SettingsPage::deleteProfile);
     row->addWidget(deleteProfile_);
     return line;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -169,6 +170,21 @@ TEST_F(SetupPageTest, EveryTextIsWrappedToItsFullHeightInANarrowWindow) {
         EXPECT_GE(label->width(), label->wordWrap() ? 1 : label->sizeHint().width())
             << label->text().toStdString();
     }
+}
+
+TEST_F(SetupPageTest, Screenshot) {
+    if (screenshotFolder().isEmpty()) {
+        GTEST_SKIP() << "set CORVANTIS_PAGE_SCREENSHOTS to a folder to draw the page";
+    }
+    open();
+    saveScreenshot(ContentView::setupPage, QSize(1120, 1010), QStringLiteral("setup.png"));
+
+    workspace->hasPrivacyPanes = false;
+    button("accessibilityCard")->click();
+    ASSERT_NE(page()->helpDialog(), nullptr);
+    QCoreApplication::processEvents();
+    const QString path = QDir(screenshotFolder()).filePath(QStringLiteral("setup-linux-steps.png"));
+    EXPECT_TRUE(page()->helpDialog()->grab().save(path));
 }
 
 }  // namespace
