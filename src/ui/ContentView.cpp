@@ -170,33 +170,44 @@ void ContentView::showEvent(QShowEvent* event) {
     }
 }
 
-QString ContentView::sidebarLabel(const QString& page) {
-    if (page == rulesPage) {
-        return QStringLiteral("키 매핑");
+namespace {
+
+// The three pages besides Rules, with their texts. Rules (and any unknown page) has its own fallbacks.
+struct PageTexts {
+    const QString& id;
+    const char* label;
+    const char* subtitle;
+    const char* symbol;
+};
+
+const PageTexts* textsOf(const QString& page) {
+    static const PageTexts pages[] = {
+        {ContentView::setupPage, "권한 설정", "실제 키 변경에 필요한 권한과 지원 범위를 확인하세요.",
+         "checkmark.shield"},
+        {ContentView::diagnosticsPage, "이벤트 진단", "키보드가 macOS에 전달하는 실제 이벤트를 확인하세요.",
+         "waveform.path.ecg"},
+        {ContentView::settingsPage, "환경설정", "자동 실행, 음량 간격, 입력 언어와 모니터를 설정하세요.",
+         "gearshape"},
+    };
+    for (const auto& texts : pages) {
+        if (texts.id == page)
+            return &texts;
     }
-    if (page == setupPage) {
-        return QStringLiteral("권한 설정");
-    }
-    if (page == diagnosticsPage) {
-        return QStringLiteral("이벤트 진단");
-    }
-    if (page == settingsPage) {
-        return QStringLiteral("환경설정");
-    }
-    return page;
+    return nullptr;
 }
 
+}  // namespace
+
+QString ContentView::sidebarLabel(const QString& page) {
+    if (page == rulesPage)
+        return QStringLiteral("키 매핑");
+    return pageTitle(page);
+}
+
+// The header titles of the other pages are their sidebar labels; anything else shows as it is.
 QString ContentView::pageTitle(const QString& page) {
-    if (page == setupPage) {
-        return QStringLiteral("권한 설정");
-    }
-    if (page == diagnosticsPage) {
-        return QStringLiteral("이벤트 진단");
-    }
-    if (page == settingsPage) {
-        return QStringLiteral("환경설정");
-    }
-    return page;
+    const PageTexts* texts = textsOf(page);
+    return texts ? QString::fromUtf8(texts->label) : page;
 }
 
 QString ContentView::headerTitle(const QString& page) {
@@ -204,29 +215,14 @@ QString ContentView::headerTitle(const QString& page) {
 }
 
 QString ContentView::subtitle(const QString& page) {
-    if (page == setupPage) {
-        return QStringLiteral("실제 키 변경에 필요한 권한과 지원 범위를 확인하세요.");
-    }
-    if (page == diagnosticsPage) {
-        return QStringLiteral("키보드가 macOS에 전달하는 실제 이벤트를 확인하세요.");
-    }
-    if (page == settingsPage) {
-        return QStringLiteral("자동 실행, 음량 간격, 입력 언어와 모니터를 설정하세요.");
-    }
-    return QStringLiteral("키를 누르거나 화면에서 선택하고, 실행할 동작을 연결하세요.");
+    const PageTexts* texts = textsOf(page);
+    return texts ? QString::fromUtf8(texts->subtitle)
+                 : QStringLiteral("키를 누르거나 화면에서 선택하고, 실행할 동작을 연결하세요.");
 }
 
 QString ContentView::symbol(const QString& page) {
-    if (page == setupPage) {
-        return QStringLiteral("checkmark.shield");
-    }
-    if (page == diagnosticsPage) {
-        return QStringLiteral("waveform.path.ecg");
-    }
-    if (page == settingsPage) {
-        return QStringLiteral("gearshape");
-    }
-    return QStringLiteral("slider.horizontal.3");
+    const PageTexts* texts = textsOf(page);
+    return texts ? QString::fromUtf8(texts->symbol) : QStringLiteral("slider.horizontal.3");
 }
 
 }  // namespace corvantis
