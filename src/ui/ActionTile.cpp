@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "Accessibility.h"
 #include "ActionLook.h"
 #include "Icons.h"
 #include "Theme.h"
@@ -12,6 +13,9 @@ ActionTile::ActionTile(Action action, QWidget* parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("actionTile_%1").arg(ActionLook::raw(action)));
     setText(ActionLook::title(action));
     setAccessibleName(text());
+    // One of a set of which exactly one is the rule's action.
+    Accessibility::setRole(this, QAccessible::RadioButton);
+    Accessibility::setChecked(this, false);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -19,13 +23,14 @@ ActionTile::ActionTile(Action action, QWidget* parent) : QAbstractButton(parent)
 void ActionTile::setCurrent(bool current) {
     if (current_ != current) {
         current_ = current;
+        Accessibility::setChecked(this, current);
         update();
     }
 }
 
 QSize ActionTile::sizeHint() const {
     const int textWidth = fontMetrics().horizontalAdvance(text());
-    return {textWidth + 56, std::max(44, fontMetrics().height() + 22)};
+    return {textWidth + 56, std::max(40, fontMetrics().height() + 18)};
 }
 
 void ActionTile::enterEvent(QEnterEvent* event) {
@@ -48,12 +53,12 @@ void ActionTile::paintEvent(QPaintEvent*) {
         painter.setBrush(Theme::accent(0.10));
         painter.setPen(QPen(Theme::accent(), 1.5));
     } else {
-        painter.setBrush(hovered_ ? QColor(0xf6, 0xf7, 0xfa) : QColor(Qt::white));
+        painter.setBrush(hovered_ ? Theme::surfaceHover() : Theme::surface());
         painter.setPen(QPen(Theme::separator(), 1));
     }
     painter.drawRoundedRect(box, 9, 9);
 
-    const QColor ink = current_ ? Theme::accent() : Theme::primaryText();
+    const QColor ink = current_ ? Theme::accentText() : Theme::primaryText();
     const int iconSize = 18;
     const QRect iconRect(12, (height() - iconSize) / 2, iconSize, iconSize);
     Icons::icon(ActionLook::symbol(action_), current_ ? Theme::accent() : Theme::secondaryText())
@@ -70,9 +75,7 @@ void ActionTile::paintEvent(QPaintEvent*) {
                      QFontMetrics(font).elidedText(text(), Qt::ElideRight, textRect.width()));
 
     if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Theme::accent(0.5), 2));
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
+        Theme::paintFocusRing(painter, QRectF(rect()), 9);
     }
 }
 

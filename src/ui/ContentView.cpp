@@ -1,24 +1,29 @@
 #include "ContentView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "Accessibility.h"
 #include "AppModel.h"
 #include "DiagnosticsPage.h"
 #include "Divider.h"
 #include "EventEngine.h"
 #include "NoticeFooter.h"
 #include "PageHeader.h"
+#include "ReturnActivation.h"
 #include "RulesPage.h"
 #include "SettingsPage.h"
 #include "SetupPage.h"
 #include "Sidebar.h"
 #include "Store.h"
 #include "WarningBanner.h"
+#include "WheelGuard.h"
 
 namespace corvantis {
 
@@ -30,6 +35,9 @@ enum PageIndex { rulesIndex, setupIndex, diagnosticsIndex, settingsIndex };
 
 ContentView::ContentView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("contentView"));
+    WheelGuard::install();
+    ReturnActivation::install();
+    Accessibility::install();
     setWindowTitle(QStringLiteral("Corvantis"));
     setMinimumSize(1000, 700);
     resize(1120, 760);
@@ -52,6 +60,20 @@ ContentView::ContentView(AppModel& model, QWidget* parent) : QWidget(parent), mo
 
     shownProfile_ = store().config().selectedProfile;
     connect(&store(), &Store::configChanged, this, &ContentView::configChanged);
+}
+
+void ContentView::showApplicationMenu() {
+    if (menuBar_) {
+        return;
+    }
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("applicationMenu"));
+    QMenu* menu = menuBar_->addMenu(QStringLiteral("Corvantis"));
+    menu->addAction(pauseAction_);
+    menu->addSeparator();
+    QAction* quit = menu->addAction(QStringLiteral("Quit Corvantis"));
+    connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+    layout()->setMenuBar(menuBar_);
 }
 
 Store& ContentView::store() const {
@@ -97,6 +119,8 @@ QWidget* ContentView::scrolled(QWidget* page) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own: Tab goes to the page's controls, and the page follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(page);
     return scroll;
 }

@@ -7,6 +7,7 @@
 #include "Uuid.h"
 
 class QAction;
+class QMenuBar;
 class QStackedWidget;
 
 namespace corvantis {
@@ -56,6 +57,10 @@ class ContentView : public QWidget {
     void engineButtonPressed();
 
     QAction* pauseAction() const { return pauseAction_; }
+    // Without a tray item the window carries the application menu ("Pause / resume remapping", quit),
+    // so pausing and quitting stay visible.
+    void showApplicationMenu();
+    QMenuBar* applicationMenu() const { return menuBar_; }
 
     static QString sidebarLabel(const QString& page);
     static QString pageTitle(const QString& page);
@@ -84,6 +89,7 @@ class ContentView : public QWidget {
     QStackedWidget* pages_ = nullptr;
     RulesPage* rules_ = nullptr;
     QAction* pauseAction_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
 };
 
 }  // namespace corvantis

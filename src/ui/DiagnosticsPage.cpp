@@ -124,7 +124,7 @@ QWidget* DiagnosticsPage::buildStateLine() {
 QWidget* DiagnosticsPage::buildEventBox() {
     auto* card = new Card(this);
     card->setObjectName(QStringLiteral("eventBox"));
-    card->setFill(Qt::white);
+    card->setFill(Theme::surface());
     card->setRadius(10);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(18, 18, 18, 18);

@@ -16,9 +16,11 @@ EngineCard::EngineCard(ContentView& window, QWidget* parent)
     : Card(parent),
       window_(window),
       status_(new IconText(QStringLiteral("pause.circle"), QString(), Theme::secondaryText(), this)),
-      button_(new QPushButton(this)) {
+      button_(new QPushButton(this)),
+      reason_(new QLabel(this)),
+      toSetup_(new QPushButton(QStringLiteral("권한 설정"), this)) {
     setObjectName(QStringLiteral("engineCard"));
-    setFill(QColor(0xea, 0xec, 0xf1));
+    setFill(Theme::cardFill());
     setOutline(Qt::transparent);
     setRadius(12);
     auto* column = new QVBoxLayout(this);
@@ -34,11 +36,28 @@ EngineCard::EngineCard(ContentView& window, QWidget* parent)
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(button_, &QPushButton::clicked, &window_, &ContentView::engineButtonPressed);
     column->addWidget(button_);
+    reason_->setObjectName(QStringLiteral("engineReason"));
+    Theme::makeCaption(reason_, Theme::secondaryText());
+    reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(reason_);
+    toSetup_->setObjectName(QStringLiteral("engineSetupLink"));
+    toSetup_->setProperty("link", true);
+    toSetup_->setCursor(Qt::PointingHandCursor);
+    connect(toSetup_, &QPushButton::clicked, this, [this] { window_.setPage(ContentView::setupPage); });
+    column->addWidget(toSetup_, 0, Qt::AlignLeft);
 
     connect(&window_.engine(), &EventEngine::runningChanged, this, &EngineCard::redraw);
     connect(&window_.store(), &Store::pausedChanged, this, &EngineCard::redraw);
+    connect(&window_.engine(), &EventEngine::statusChanged, this, &EngineCard::redraw);
+    connect(&window_, &ContentView::pageChanged, this, &EngineCard::redraw);
     redraw();
 }
+
+namespace {
+
+const QString pauseTip = QStringLiteral("Pause / resume remapping (Ctrl+Shift+P)");
+
+}  // namespace
 
 void EngineCard::redraw() {
     const bool running = window_.engine().running();
@@ -46,14 +65,20 @@ void EngineCard::redraw() {
     if (running && !paused) {
         status_->set(QStringLiteral("circle.fill"), QStringLiteral("Engine active"), Theme::green());
         button_->setText(QStringLiteral("Pause"));
+        button_->setToolTip(pauseTip);
     } else if (running) {
         status_->set(QStringLiteral("pause.circle"), QStringLiteral("Paused"), Theme::secondaryText());
         button_->setText(QStringLiteral("Resume"));
+        button_->setToolTip(pauseTip);
     } else {
         status_->set(QStringLiteral("pause.circle"), QStringLiteral("Setup required"),
                      Theme::secondaryText());
         button_->setText(QStringLiteral("Start engine"));
+        button_->setToolTip(QString());
     }
+    reason_->setText(window_.engine().status());
+    reason_->setVisible(!running && !reason_->text().isEmpty());
+    toSetup_->setVisible(!running && window_.page() != ContentView::setupPage);
 }
 
 }  // namespace corvantis

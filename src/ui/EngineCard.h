@@ -2,6 +2,7 @@
 
 #include "Card.h"
 
+class QLabel;
 class QPushButton;
 
 namespace corvantis {
@@ -10,6 +11,7 @@ class ContentView;
 class IconText;
 
 // The sidebar's card: whether remapping runs, and the one button that starts, pauses or resumes it.
+// While the engine cannot run it also says why and leads to the Setup page.
 class EngineCard : public Card {
     Q_OBJECT
 
@@ -22,6 +24,9 @@ class EngineCard : public Card {
     ContentView& window_;
     IconText* status_;
     QPushButton* button_;
+    // While the engine cannot run: why (the engine's status) and the way to the Setup page.
+    QLabel* reason_;
+    QPushButton* toSetup_;
 };
 
 }  // namespace corvantis

@@ -44,10 +44,10 @@ void NavButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (current_ || hovered_) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(current_ ? Theme::accent(0.12) : QColor(0, 0, 0, 10));
+        painter.setBrush(current_ ? Theme::accent(0.12) : Theme::faintFill());
         painter.drawRoundedRect(QRectF(rect()), 8, 8);
     }
-    const QColor ink = current_ ? Theme::accent() : Theme::primaryText();
+    const QColor ink = current_ ? Theme::accentText() : Theme::primaryText();
     const int iconSize = 17;
     Icons::icon(symbol_, current_ ? Theme::accent() : Theme::secondaryText())
         .paint(&painter, QRect(12, (height() - iconSize) / 2, iconSize, iconSize));
@@ -57,6 +57,9 @@ void NavButton::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(ink);
     painter.drawText(rect().adjusted(12 + iconSize + 11, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    if (hasFocus()) {
+        Theme::paintFocusRing(painter, QRectF(rect()), 8);
+    }
 }
 
 }  // namespace corvantis

@@ -1,8 +1,11 @@
 #include "NoticeFooter.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStringList>
+#include <QTextLayout>
 
 #include "Icons.h"
 #include "Store.h"
@@ -25,9 +28,65 @@ NoticeFooter::NoticeFooter(Store& store, QWidget* parent) : QWidget(parent), tex
     font.setPointSizeF(9);
     text_->setFont(font);
     text_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
-    text_->setText(store.notice());
+    text_->setWordWrap(true);
+    text_->setMinimumWidth(1);
+    text_->installEventFilter(this);
     row->addWidget(text_, 1);
-    connect(&store, &Store::noticeChanged, text_, &QLabel::setText);
+    connect(&store, &Store::noticeChanged, this, &NoticeFooter::showNotice);
+    showNotice(store.notice());
+}
+
+QString NoticeFooter::fitted(const QString& text, const QFont& font, int width) {
+    if (width <= 0) {
+        return text;
+    }
+    QTextLayout layout(text, font);
+    const QFontMetrics metrics(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        if (lines.size() > maxLines) {
+            break;
+        }
+    }
+    layout.endLayout();
+    if (lines.size() <= maxLines) {
+        return text;  // the label wraps it itself
+    }
+    // The last line takes what is left, cut at the end with "…".
+    int kept = 0;
+    QString head;
+    for (int i = 0; i < maxLines - 1; ++i) {
+        head += lines[i] + QLatin1Char('\n');
+        kept += layout.lineAt(i).textLength();
+    }
+    return head + metrics.elidedText(text.mid(kept).simplified(), Qt::ElideRight, width);
+}
+
+void NoticeFooter::showNotice(const QString& notice) {
+    notice_ = notice;
+    fit();
+}
+
+void NoticeFooter::fit() {
+    const QString shown = fitted(notice_, text_->font(), text_->contentsRect().width());
+    if (text_->text() != shown) {
+        text_->setText(shown);
+    }
+    text_->setToolTip(shown == notice_ ? QString() : notice_);
+    text_->setAccessibleName(notice_);
+}
+
+bool NoticeFooter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text_ && event->type() == QEvent::Resize) {
+        fit();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NoticeFooter::paintEvent(QPaintEvent*) {

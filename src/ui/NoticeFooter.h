@@ -2,24 +2,37 @@
 
 #include <QWidget>
 
+class QFont;
 class QLabel;
 
 namespace corvantis {
 
 class Store;
 
-// The one-line status of the whole program, the same on every page; the text can be selected.
+// The status line of the whole program, the same on every page. A long notice wraps over up to three
+// lines; beyond that the last line ends in "…" and the whole text is the tooltip. The text can be
+// selected.
 class NoticeFooter : public QWidget {
     Q_OBJECT
 
   public:
+    static constexpr int maxLines = 3;
+
     explicit NoticeFooter(Store& store, QWidget* parent = nullptr);
+
+    // The text as shown in `width`: wrapped at word boundaries, at most `maxLines` lines.
+    static QString fitted(const QString& text, const QFont& font, int width);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void showNotice(const QString& notice);
+    void fit();
+
     QLabel* text_;
+    QString notice_;
 };
 
 }  // namespace corvantis

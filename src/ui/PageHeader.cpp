@@ -36,7 +36,7 @@ PageHeader::PageHeader(ContentView& window, QWidget* parent)
     badgeFont.setPointSizeF(8.5);
     badge->setFont(badgeFont);
     badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 11px; padding: 3px 11px;")
-                             .arg(Theme::css(Theme::secondaryText()), Theme::css(QColor(0, 0, 0, 14))));
+                             .arg(Theme::css(Theme::secondaryText()), Theme::css(Theme::faintFill())));
     row->addWidget(badge, 0, Qt::AlignTop);
 
     connect(&window, &ContentView::pageChanged, this, &PageHeader::showPage);

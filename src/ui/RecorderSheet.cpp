@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "Accessibility.h"
 #include "Card.h"
 #include "Divider.h"
 #include "IconText.h"
@@ -123,8 +124,10 @@ QWidget* RecorderSheet::buildHeader() {
     close->setAutoDefault(false);
     close->setStyleSheet(
         QStringLiteral("QPushButton { border-radius: 15px; padding: 0; background: %1; border: none; }"
-                       "QPushButton:hover { background: #e4e5ea; }")
-            .arg(Theme::css(Theme::controlBackground())));
+                       "QPushButton:hover { background: %2; }"
+                       "QPushButton:focus { border: 2px solid %3; }")
+            .arg(Theme::css(Theme::controlBackground()), Theme::css(Theme::surfacePressed()),
+                 Theme::css(Theme::accent())));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(close, 0, Qt::AlignTop);
     return header;
@@ -134,6 +137,8 @@ QWidget* RecorderSheet::buildTabPicker() {
     auto* picker = new QWidget(this);
     picker->setObjectName(QStringLiteral("inputMethodPicker"));
     picker->setAccessibleName(QStringLiteral("입력 방법"));
+    // Two tabs, one of them chosen, rather than two independent toggles.
+    Accessibility::setRole(picker, QAccessible::PageTabList);
     auto* row = new QHBoxLayout(picker);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -153,6 +158,7 @@ QWidget* RecorderSheet::buildTabPicker() {
     for (QPushButton* segment : {pressSegment_, pickSegment_}) {
         segment->setCheckable(true);
         segment->setAutoDefault(false);
+        Accessibility::setRole(segment, QAccessible::PageTab);
         group->addButton(segment);
         row->addWidget(segment);
     }
@@ -246,6 +252,7 @@ QWidget* RecorderSheet::buildPickTab() {
     scroll->setFixedHeight(300);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 12, 4);

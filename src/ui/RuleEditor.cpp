@@ -1,13 +1,16 @@
 #include "RuleEditor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "ActionLook.h"
@@ -26,6 +29,9 @@
 namespace corvantis {
 
 namespace {
+
+constexpr int sideMargin = 22;
+constexpr int headerTop = 6;
 
 QString labelOf(const Trigger& trigger) {
     return QString::fromStdString(trigger.label());
@@ -52,17 +58,21 @@ RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std:
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
 
+    // The title and the "사용" switch stay in view above the scrolling part, so the switch is never
+    // scrolled away from the key and the action it depends on.
+    header_ = buildHeader(this);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("ruleEditorContent"));
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(22, 18, 22, 18);
-    column->setSpacing(14);
-    column->addWidget(buildHeader(content));
+    column->setContentsMargins(sideMargin, 4, sideMargin, 16);
+    column->setSpacing(8);
 
     nameField_ = new QLineEdit(content);
     nameField_->setObjectName(QStringLiteral("nameField"));
     nameField_->setPlaceholderText(QStringLiteral("규칙 이름"));
+    nameField_->setAccessibleName(QStringLiteral("규칙 이름"));
     connect(nameField_, &QLineEdit::textEdited, this,
             [this](const QString& text) { write([&](Rule& r) { r.name = text.toStdString(); }); });
     column->addWidget(nameField_);
@@ -94,6 +104,7 @@ RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std:
     column->addStretch(1);
     setWidget(content);
 
+    placeHeader();
     connect(&engine_, &EventEngine::runningChanged, this, &RuleEditor::redraw);
     rebuildGrid();
     redraw();
@@ -123,7 +134,7 @@ QWidget* RuleEditor::buildHeader(QWidget* parent) {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(QStringLiteral("규칙 편집"), header);
-    Theme::makeHeadline(title, 17);
+    Theme::makeHeadline(title, 16);
     row->addWidget(title);
     row->addStretch(1);
     auto* switchLabel = new QLabel(QStringLiteral("사용"), header);
@@ -140,23 +151,24 @@ QWidget* RuleEditor::buildHeader(QWidget* parent) {
 QWidget* RuleEditor::buildKeySection(QWidget* parent) {
     auto* section = new QWidget(parent);
     auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(10);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
     column->addWidget(sectionTitle(QStringLiteral("keyboard"), QStringLiteral("1. 바꿀 키"), section));
 
+    // The tile and, beside it, the button that does the same: one row instead of two.
     triggerTile_ = new TriggerTile(section);
     connect(triggerTile_, &TriggerTile::clicked, this, &RuleEditor::openSourceRecorder);
-    column->addWidget(triggerTile_);
+    auto* keyRow = new QHBoxLayout;
+    keyRow->setSpacing(10);
+    keyRow->addWidget(triggerTile_, 1);
 
     auto* record = new QPushButton(QStringLiteral("키 기록 / 선택…"), section);
     record->setObjectName(QStringLiteral("recordButton"));
     record->setProperty("prominent", true);
     record->setIcon(Icons::icon(QStringLiteral("record.circle"), Qt::white));
     connect(record, &QPushButton::clicked, this, &RuleEditor::openSourceRecorder);
-    auto* recordRow = new QHBoxLayout;
-    recordRow->addWidget(record);
-    recordRow->addStretch(1);
-    column->addLayout(recordRow);
+    keyRow->addWidget(record, 0, Qt::AlignVCenter);
+    column->addLayout(keyRow);
 
     auto* caption = new QLabel(
         QStringLiteral("좌우 Command·Option·Control·Shift 단독 탭도 선택할 수 있습니다. 권한 없이도 이 "
@@ -170,8 +182,8 @@ QWidget* RuleEditor::buildKeySection(QWidget* parent) {
 QWidget* RuleEditor::buildActionSection(QWidget* parent) {
     auto* section = new QWidget(parent);
     auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(10);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
     column->addWidget(sectionTitle(QStringLiteral("bolt.fill"), QStringLiteral("2. 실행할 동작"), section));
 
     auto* pickerRow = new QHBoxLayout;
@@ -198,7 +210,7 @@ QWidget* RuleEditor::buildActionSection(QWidget* parent) {
     gridLayout_->setColumnStretch(1, 1);
     column->addWidget(grid_);
 
-    currentAction_ = new IconText(QStringLiteral("checkmark"), QString(), Theme::accent(), section);
+    currentAction_ = new IconText(QStringLiteral("checkmark"), QString(), Theme::accentText(), section);
     currentAction_->setObjectName(QStringLiteral("currentAction"));
     currentAction_->setBold(true);
     column->addWidget(currentAction_);
@@ -239,6 +251,17 @@ QWidget* RuleEditor::buildFooter(QWidget* parent) {
     });
     row->addWidget(remove, 0, Qt::AlignVCenter);
     return footer;
+}
+
+void RuleEditor::placeHeader() {
+    const int height = header_->sizeHint().height();
+    setViewportMargins(0, headerTop + height + 2, 0, 0);
+    header_->setGeometry(sideMargin, headerTop, std::max(0, width() - 2 * sideMargin), height);
+}
+
+void RuleEditor::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    placeHeader();
 }
 
 void RuleEditor::setRule(const Rule& rule) {
@@ -284,6 +307,13 @@ void RuleEditor::rebuildGrid() {
         tiles_.push_back(tile);
         ++index;
     }
+    // New tiles would otherwise come last in the Tab order, after "삭제".
+    QWidget* previous = categoryPicker_;
+    for (ActionTile* tile : tiles_) {
+        QWidget::setTabOrder(previous, tile);
+        previous = tile;
+    }
+    QWidget::setTabOrder(previous, outputButton_);
 }
 
 Rule RuleEditor::live() const {
@@ -324,6 +354,11 @@ void RuleEditor::openOutputRecorder() {
 
 void RuleEditor::openRecorder(bool output) {
     closeRecorder();
+    // The control that opened the sheet takes the focus back when it closes.
+    QPointer<QWidget> opener = QApplication::focusWidget();
+    if (!opener || !isAncestorOf(opener)) {
+        opener = output ? static_cast<QWidget*>(outputButton_) : static_cast<QWidget*>(triggerTile_);
+    }
     QPointer<RuleEditor> self(this);
     auto* sheet = new RecorderSheet(
         engine_, output,
@@ -334,6 +369,14 @@ void RuleEditor::openRecorder(bool output) {
         },
         this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [self, opener] {
+        if (self && opener && opener->isVisible()) {
+            opener->setFocus(Qt::OtherFocusReason);
+            if (self->widget()->isAncestorOf(opener)) {
+                self->ensureWidgetVisible(opener);
+            }
+        }
+    });
     recorder_ = sheet;
     sheet->open();
 }
@@ -369,7 +412,7 @@ void RuleEditor::redraw() {
     for (ActionTile* tile : tiles_) {
         tile->setCurrent(tile->action() == rule.action);
     }
-    currentAction_->set(QStringLiteral("checkmark"), ActionLook::title(rule.action), Theme::accent());
+    currentAction_->set(QStringLiteral("checkmark"), ActionLook::title(rule.action), Theme::accentText());
     const bool shortcut = rule.action == Action::shortcut;
     outputButton_->setVisible(shortcut);
     outputButton_->setText(rule.output ? labelOf(*rule.output) : QStringLiteral("실행할 단축키 선택…"));

@@ -53,6 +53,7 @@ class RuleEditor : public QScrollArea {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QWidget* buildHeader(QWidget* parent);
@@ -61,6 +62,7 @@ class RuleEditor : public QScrollArea {
     QWidget* buildFooter(QWidget* parent);
     QWidget* sectionTitle(const QString& symbol, const QString& text, QWidget* parent);
     void rebuildGrid();
+    void placeHeader();
     void openRecorder(bool output);
 
     // The rule of the selected profile with this editor's id, or the editor's own copy.
@@ -76,6 +78,7 @@ class RuleEditor : public QScrollArea {
     QString category_;
     QPointer<RecorderSheet> recorder_;
 
+    QWidget* header_ = nullptr;
     ToggleSwitch* enabledSwitch_ = nullptr;
     QLineEdit* nameField_ = nullptr;
     TriggerTile* triggerTile_ = nullptr;

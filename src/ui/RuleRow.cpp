@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStringList>
 #include <QVBoxLayout>
 
+#include "Accessibility.h"
 #include "ActionLook.h"
 #include "Icons.h"
 #include "Theme.h"
@@ -21,6 +23,8 @@ RuleRow::RuleRow(QWidget* parent)
     setObjectName(QStringLiteral("ruleRow"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Accessibility::setRole(this, QAccessible::Button);
+    Accessibility::setSelected(this, false);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 11, 12, 11);
@@ -57,6 +61,16 @@ RuleRow::RuleRow(QWidget* parent)
     }
 }
 
+QString RuleRow::describe(const Rule& rule, bool conflicting) {
+    QStringList parts{
+        rule.trigger ? QString::fromStdString(rule.trigger->label()) : QStringLiteral("키를 선택하세요"),
+        ActionLook::title(rule.action), rule.enabled ? QStringLiteral("켜짐") : QStringLiteral("꺼짐")};
+    if (conflicting) {
+        parts << QStringLiteral("Conflicting trigger · blocked");
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
 void RuleRow::setContents(const Rule& rule, bool conflicting, bool selected) {
     id_ = rule.id;
     selected_ = selected;
@@ -78,6 +92,8 @@ void RuleRow::setContents(const Rule& rule, bool conflicting, bool selected) {
     action_->setText(ActionLook::title(rule.action));
     conflict_->setVisible(conflicting);
     setAccessibleName(name_->text());
+    setAccessibleDescription(describe(rule, conflicting));
+    Accessibility::setSelected(this, selected);
     updateGeometry();
     update();
 }
@@ -94,6 +110,9 @@ void RuleRow::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
     }
     painter.drawRoundedRect(box, 10, 10);
+    if (hasFocus()) {
+        Theme::paintFocusRing(painter, QRectF(rect()), 10);
+    }
 }
 
 }  // namespace corvantis

@@ -19,6 +19,8 @@ class RuleRow : public QAbstractButton {
     void setContents(const Rule& rule, bool conflicting, bool selected);
     const Uuid& ruleId() const { return id_; }
     bool isSelected() const { return selected_; }
+    // What a screen reader hears after the rule's name: key, action, on or off, and a conflict.
+    static QString describe(const Rule& rule, bool conflicting);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

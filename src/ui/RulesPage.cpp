@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -65,6 +66,7 @@ QWidget* RulesPage::buildHeader() {
     row->addWidget(starter);
     auto* add = prominent(QStringLiteral("규칙 추가"), header);
     add->setObjectName(QStringLiteral("addRuleButton"));
+    addButton_ = add;
     add->setIcon(Icons::icon(QStringLiteral("plus"), Qt::white));
     connect(add, &QPushButton::clicked, this, &RulesPage::addRule);
     row->addWidget(add);
@@ -122,6 +124,7 @@ QWidget* RulesPage::buildRulesAndEditor() {
     list_->setWidgetResizable(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setFrameShape(QFrame::NoFrame);
+    list_->setFocusPolicy(Qt::NoFocus);
     list_->setMinimumWidth(230);
     list_->setMaximumWidth(310);
     list_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
@@ -160,6 +163,23 @@ RuleEditor* RulesPage::editor() const {
 void RulesPage::addRule() {
     const Uuid id = window_.store().add();
     window_.setSelected(id);
+    revealSelectedRow();
+}
+
+void RulesPage::revealSelectedRow() {
+    // Once the list has laid out the new row.
+    QTimer::singleShot(0, this, [this] {
+        for (RuleRow* row : rows_) {
+            if (row->isSelected()) {
+                // The list grows on its next layout pass; grow it now so the row can be reached.
+                QWidget* rowsWidget = list_->widget();
+                rowsWidget->layout()->activate();
+                rowsWidget->resize(rowsWidget->width(), std::max(list_->viewport()->height(),
+                                                                 rowsWidget->minimumSizeHint().height()));
+                list_->ensureWidgetVisible(row, 0, 0);
+            }
+        }
+    });
 }
 
 void RulesPage::redraw() {
@@ -168,6 +188,19 @@ void RulesPage::redraw() {
     body_->setCurrentIndex(profile.rules.empty() ? emptyIndex : listIndex);
     showRows();
     showEditor();
+    orderTabStops();
+}
+
+void RulesPage::orderTabStops() {
+    // Rows and editors made after the window would otherwise come last, behind the footer.
+    QWidget* previous = addButton_;
+    for (RuleRow* row : rows_) {
+        QWidget::setTabOrder(previous, row);
+        previous = row;
+    }
+    if (editor_) {
+        QWidget::setTabOrder(previous, editor_);
+    }
 }
 
 void RulesPage::showRows() {

@@ -32,6 +32,8 @@ class RulesPage : public QWidget {
     QWidget* buildEmptyState();
     QWidget* buildRulesAndEditor();
     void addRule();
+    void revealSelectedRow();
+    void orderTabStops();
     void redraw();
     void showRows();
     void showEditor();
@@ -40,6 +42,7 @@ class RulesPage : public QWidget {
 
     ContentView& window_;
     QLabel* count_ = nullptr;
+    QWidget* addButton_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QScrollArea* list_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;

@@ -281,13 +281,12 @@ QWidget* SettingsPage::buildProfileRow() {
     profileName_ = new QLineEdit(line);
     profileName_->setObjectName(QStringLiteral("profileNameField"));
     profileName_->setPlaceholderText(QStringLiteral("Profile name"));
+    profileName_->setAccessibleName(QStringLiteral("Profile name"));
     connect(profileName_, &QLineEdit::textEdited, this, &SettingsPage::nameEdited);
     row->addWidget(profileName_, 1);
     deleteProfile_ = new QPushButton(QStringLiteral("Delete profile"), line);
     deleteProfile_->setObjectName(QStringLiteral("deleteProfileButton"));
     deleteProfile_->setProperty("destructive", true);
-    // The shared destructive red would otherwise win over the disabled grey.
-    deleteProfile_->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #a9abb3; }"));
     connect(deleteProfile_, &QPushButton::clicked, this, &SettingsPage::deleteProfile);
     row->addWidget(deleteProfile_);
     return line;

@@ -37,6 +37,8 @@ Shell::Shell(AppModel& model, ContentView& window, QObject* parent)
     });
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_->show();
+    } else {
+        window.showApplicationMenu();
     }
 
     // Closing the window hides it; the tap and the tray item stay.

@@ -104,11 +104,12 @@ QWidget* Sidebar::buildNewProfileRow() {
     newProfile_ = new QLineEdit(line);
     newProfile_->setObjectName(QStringLiteral("newProfileField"));
     newProfile_->setPlaceholderText(QStringLiteral("New profile"));
+    newProfile_->setAccessibleName(QStringLiteral("New profile"));
     row->addWidget(newProfile_, 1);
     auto* add = new QPushButton(line);
     add->setObjectName(QStringLiteral("addProfileButton"));
-    add->setAccessibleName(QStringLiteral("New profile"));
-    add->setToolTip(QStringLiteral("New profile"));
+    add->setAccessibleName(QStringLiteral("Add profile"));
+    add->setToolTip(QStringLiteral("Add profile"));
     add->setIcon(Icons::icon(QStringLiteral("plus"), Theme::accent()));
     add->setIconSize(QSize(14, 14));
     add->setFixedSize(32, 32);

@@ -14,7 +14,7 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
 }
 
 QSize ToggleSwitch::sizeHint() const {
-    return {40, 24};
+    return {44, 28};
 }
 
 bool ToggleSwitch::hitButton(const QPoint& pos) const {
@@ -27,10 +27,11 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     if (!isEnabled()) {
         painter.setOpacity(0.45);
     }
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // The track leaves room around it for the focus ring.
+    const QRectF track = QRectF(rect()).adjusted(3, 3, -3, -3);
     const qreal radius = track.height() / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? Theme::accent() : QColor(0xd4, 0xd5, 0xdb));
+    painter.setBrush(isChecked() ? Theme::accent() : Theme::switchTrack());
     painter.drawRoundedRect(track, radius, radius);
 
     const qreal knob = track.height() - 4;
@@ -40,9 +41,8 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
 
     if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Theme::accent(0.45), 2));
-        painter.drawRoundedRect(track, radius, radius);
+        painter.setOpacity(1.0);
+        Theme::paintFocusRing(painter, QRectF(rect()), height() / 2.0);
     }
 }
 

@@ -18,12 +18,12 @@ TriggerTile::TriggerTile(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(18, 14, 18, 14);
+    row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     key_->setObjectName(QStringLiteral("triggerTileKey"));
-    key_->setFont(Theme::monospace(17, QFont::DemiBold));
+    key_->setFont(Theme::monospace(16, QFont::DemiBold));
     key_->setWordWrap(true);
     line_->setText(QStringLiteral("클릭해서 키 누르기 / 화면에서 선택"));
     Theme::makeCaption(line_, Theme::secondaryText());
@@ -40,12 +40,13 @@ TriggerTile::TriggerTile(QWidget* parent)
 
 void TriggerTile::setKeyText(const QString& text, bool placeholder) {
     key_->setText(text);
+    setAccessibleDescription(text);
     // Set through the style sheet: a plain setFont() after polishing does not stick on styled labels.
     key_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-family: %2; font-size: %3pt;")
                             .arg(Theme::css(placeholder ? Theme::secondaryText() : Theme::primaryText()),
                                  placeholder ? QStringLiteral("'Noto Sans CJK KR', sans-serif")
                                              : QStringLiteral("'DejaVu Sans Mono', monospace"),
-                                 placeholder ? QStringLiteral("15") : QStringLiteral("17")));
+                                 placeholder ? QStringLiteral("14") : QStringLiteral("16")));
     updateGeometry();
 }
 
@@ -75,11 +76,14 @@ void TriggerTile::leaveEvent(QEvent* event) {
 void TriggerTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(hovered_ ? Theme::accent(0.07) : QColor(Qt::white));
-    QPen pen(hovered_ ? Theme::accent(0.6) : QColor(0xc9, 0xcc, 0xd6), 1.2);
+    painter.setBrush(hovered_ ? Theme::over(Theme::accent(0.07), Theme::surface()) : Theme::surface());
+    QPen pen(hovered_ ? Theme::accent(0.6) : Theme::strongOutline(), 1.2);
     pen.setStyle(Qt::DashLine);
     painter.setPen(pen);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    if (hasFocus()) {
+        Theme::paintFocusRing(painter, QRectF(rect()), 12);
+    }
 }
 
 }  // namespace corvantis

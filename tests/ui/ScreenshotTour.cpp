@@ -1,5 +1,6 @@
-// Draws the main window on the fake platform in the states the README shows, and writes one PNG per
-// state into the folder given as the only argument. Run it under a display (e.g. xvfb-run).
+// Draws the main window on the fake platform in the states the README shows, and every page in the
+// light and the dark theme at the minimum and a large size, one PNG each, into the folder given as the
+// only argument. Run it under a display (e.g. xvfb-run).
 #include <QAbstractButton>
 #include <QDir>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include "RecorderSheet.h"
 #include "RuleEditor.h"
 #include "Store.h"
+#include "Theme.h"
 #include "WindowFixture.h"
 
 using namespace corvantis;
@@ -45,17 +47,8 @@ QPixmap withSheet(ContentView& view, RecorderSheet& sheet) {
     return base;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ui_screenshots OUTPUT_DIR\n");
-        return 2;
-    }
-    ensureApplication();
-    out = QDir(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-
+// The README's pictures: the light theme at the default size.
+void readmeShots() {
     Window window(true);
     window.view().resize(1120, 760);
     window.show();
@@ -93,13 +86,92 @@ int main(int argc, char** argv) {
     sheet->reject();
     settleAndWait();
 
+    window.view().setPage(ContentView::diagnosticsPage);
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("diagnostics.png"));
+    window.view().setPage(ContentView::settingsPage);
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("settings.png"));
+
     // Without the permissions: the banner, the card asking for setup and a rule still waiting for its key.
     Window bare(false);
     bare.view().resize(1120, 760);
     bare.show();
+    settleAndWait();
+    save(bare.view().grab(), QStringLiteral("setup.png"));
     bare.view().setPage(ContentView::rulesPage);
     bare.select(bare.store().add());
     settleAndWait();
     save(bare.view().grab(), QStringLiteral("rules-setup-required.png"));
+}
+
+// Every page in one scheme at one size, named page-scheme-WxH.png.
+void pageShots(Theme::Scheme scheme, QSize size) {
+    Theme::setScheme(scheme);
+    Theme::apply(*qApp);
+    const QString suffix =
+        QStringLiteral("-%1-%2x%3.png")
+            .arg(scheme == Theme::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+            .arg(size.width())
+            .arg(size.height());
+    {
+        // Without the permissions: Setup as the window opens, then the Rules page with its banner.
+        Window bare(false);
+        bare.view().resize(size);
+        bare.show();
+        settleAndWait();
+        save(bare.view().grab(), QStringLiteral("setup") + suffix);
+        bare.store().starter();
+        bare.view().setPage(ContentView::rulesPage);
+        bare.select(bare.store().profile().rules.front().id);
+        settleAndWait();
+        save(bare.view().grab(), QStringLiteral("rules-setup-required") + suffix);
+    }
+    Window window(true);
+    window.view().resize(size);
+    window.show();
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("rules-empty") + suffix);
+    window.store().starter();
+    std::vector<Rule> rules = window.store().profile().rules;
+    rules[1].enabled = true;
+    window.setRules(rules);
+    window.select(rules[1].id);
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("rules") + suffix);
+    window.editor()->openSourceRecorder();
+    settleAndWait();
+    RecorderSheet* sheet = window.sheet();
+    sheet->setTab(1);
+    sheet->findChild<QAbstractButton*>(QStringLiteral("chip_100000"))->click();
+    sheet->findChild<QAbstractButton*>(QStringLiteral("key_96"))->click();
+    settleAndWait();
+    save(withSheet(window.view(), *sheet), QStringLiteral("recorder") + suffix);
+    sheet->reject();
+    settleAndWait();
+    window.view().setPage(ContentView::diagnosticsPage);
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("diagnostics") + suffix);
+    window.view().setPage(ContentView::settingsPage);
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("settings") + suffix);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ui_screenshots OUTPUT_DIR\n");
+        return 2;
+    }
+    ensureApplication();
+    out = QDir(QString::fromLocal8Bit(argv[1]));
+    out.mkpath(QStringLiteral("."));
+    readmeShots();
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        for (QSize size : {QSize(1000, 700), QSize(1600, 1000)}) {
+            pageShots(scheme, size);
+        }
+    }
     return 0;
 }

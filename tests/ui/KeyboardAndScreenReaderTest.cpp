@@ -1,0 +1,486 @@
+// The window used without a mouse, through a screen reader, and with the mouse wheel over a scrolling
+// page: what a control announces, where Tab goes, what Return does, what the wheel may change.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "ActionLook.h"
+#include "ActionTile.h"
+#include "RecorderSheet.h"
+#include "RuleEditor.h"
+#include "RuleRow.h"
+#include "Shell.h"
+#include "Store.h"
+#include "Theme.h"
+#include "ToggleSwitch.h"
+#include "TriggerTile.h"
+#include "WindowFixture.h"
+
+namespace corvantis {
+namespace {
+
+const Trigger f5(Trigger::Kind::key, 96, 0);
+
+// A shown, active window at the minimum size, so that focus and scrolling behave as on a desktop.
+void showActive(Window& window, QSize size = QSize(1000, 700)) {
+    window.view().resize(size);
+    window.show();
+    QApplication::setActiveWindow(&window.view());
+    window.view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.view()));
+    Window::settle();
+}
+
+QAccessibleInterface* reader(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+void wheelDown(QWidget* widget) {
+    const QPointF inside(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(inside, widget->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Opens one enabled rule on F5 with a volume action, on the Rules page.
+Rule openRule(Window& window) {
+    Rule rule = makeRule("Louder", f5, true, Action::volumeUp);
+    window.setRules({rule});
+    window.view().setPage(ContentView::rulesPage);
+    window.select(rule.id);
+    Window::settle();
+    return rule;
+}
+
+TEST(WheelOverASettingsPage, ScrollsThePageAndChangesNothingUnlessTheControlHasFocus) {
+    Window window(true);
+    showActive(window);
+    window.view().setPage(ContentView::settingsPage);
+    Window::settle();
+    auto* page = window.find<QScrollArea>(QStringLiteral("settingsPageScroll"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_GT(page->verticalScrollBar()->maximum(), 0) << "the page must scroll at 1000×700";
+
+    auto* stepper = window.find<QSpinBox>(QStringLiteral("brightnessStepper"));
+    auto* slider = window.find<QSlider>(QStringLiteral("volumeSlider"));
+    auto* english = window.find<QWidget>(QStringLiteral("englishSourcePicker"))->findChild<QComboBox*>();
+    const Settings before = window.store().config().settings;
+    const int englishIndex = english->currentIndex();
+    for (QWidget* control :
+         {static_cast<QWidget*>(stepper), static_cast<QWidget*>(slider), static_cast<QWidget*>(english)}) {
+        SCOPED_TRACE(control->objectName().toStdString() + control->metaObject()->className());
+        EXPECT_FALSE(control->focusPolicy() & 0x4) << "the wheel must not hand it the focus";
+        page->verticalScrollBar()->setValue(0);
+        wheelDown(control);
+        EXPECT_GT(page->verticalScrollBar()->value(), 0) << "the page scrolls instead";
+    }
+    EXPECT_EQ(window.store().config().settings, before);
+    EXPECT_EQ(english->currentIndex(), englishIndex);
+
+    // Focused, the control is the user's target: the wheel changes it.
+    stepper->setFocus();
+    ASSERT_TRUE(stepper->hasFocus());
+    wheelDown(stepper);
+    EXPECT_NE(window.store().config().settings.brightnessStep, before.brightnessStep);
+}
+
+TEST(WheelOverTheEditor, LeavesTheCategoryPickerAlone) {
+    Window window(true);
+    showActive(window);
+    openRule(window);
+    auto* picker = window.editor()->findChild<QComboBox*>(QStringLiteral("categoryPicker"));
+    const QString category = window.editor()->category();
+    wheelDown(picker);
+    wheelDown(picker);
+    EXPECT_EQ(picker->currentText(), category);
+    EXPECT_EQ(window.editor()->category(), category);
+}
+
+// How many pixels of a picture are close to the accent colour.
+int accentPixels(const QImage& image) {
+    const QColor accent = Theme::accent();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                    std::abs(c.blue() - accent.blue()) <
+                60) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+TEST(FocusRing, EveryKindOfControlDrawsOneInTheAccentColour) {
+    Window window(true);
+    showActive(window, QSize(1120, 760));
+    openRule(window);
+    window.editor()->openSourceRecorder();
+    Window::settle();
+    RecorderSheet* sheet = window.sheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->setTab(1);
+    Window::settle();
+
+    std::vector<QWidget*> controls;
+    for (const char* name :
+         {"nav_Settings", "profilePicker", "newProfileField", "addProfileButton", "engineButton",
+          "starterButton", "ruleRow", "enabledSwitch", "nameField", "triggerTile", "categoryPicker",
+          "actionTile_volumeDown", "actionTile_volumeUp", "deleteButton"}) {
+        controls.push_back(window.find<QWidget>(QString::fromLatin1(name)));
+    }
+    for (const char* name : {"closeButton", "pressTabButton", "chip_100000", "key_96"}) {
+        controls.push_back(sheet->findChild<QWidget*>(QString::fromLatin1(name)));
+    }
+    for (QWidget* control : controls) {
+        ASSERT_NE(control, nullptr);
+        SCOPED_TRACE(control->objectName().toStdString());
+        control->window()->activateWindow();
+        QApplication::setActiveWindow(control->window());
+        control->clearFocus();
+        const QImage plain = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        const QImage focused = control->grab().toImage();
+        EXPECT_NE(plain, focused);
+        EXPECT_GT(accentPixels(focused), accentPixels(plain) + control->height() / 2);
+    }
+    sheet->reject();
+    Window::settle();
+}
+
+QList<QWidget*> tabChainFrom(QWidget* start, int limit) {
+    QList<QWidget*> chain{start};
+    for (int i = 0; i < limit; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == start) {
+            break;
+        }
+        chain << now;
+    }
+    return chain;
+}
+
+TEST(TabOrder, FollowsTheEditorsReadingOrderAndSkipsTheScrollAreas) {
+    Window window(true);
+    showActive(window);
+    openRule(window);
+    RuleEditor* editor = window.editor();
+    auto* onSwitch = editor->findChild<QWidget*>(QStringLiteral("enabledSwitch"));
+    onSwitch->setFocus(Qt::TabFocusReason);
+
+    QStringList names;
+    for (QWidget* widget : tabChainFrom(onSwitch, 40)) {
+        if (editor->isAncestorOf(widget)) {
+            names << widget->objectName();
+        }
+        EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(widget), nullptr)
+            << "a bare scroll area is a Tab stop: " << widget->objectName().toStdString();
+    }
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("enabledSwitch"), QStringLiteral("nameField"),
+                           QStringLiteral("triggerTile"), QStringLiteral("recordButton"),
+                           QStringLiteral("categoryPicker"), QStringLiteral("actionTile_volumeUp"),
+                           QStringLiteral("actionTile_volumeDown"), QStringLiteral("actionTile_mute"),
+                           QStringLiteral("actionTile_playPause"), QStringLiteral("actionTile_nextTrack"),
+                           QStringLiteral("actionTile_previousTrack"), QStringLiteral("deleteButton")}));
+}
+
+TEST(TabOrder, TheRuleListComesBetweenTheAddButtonAndTheEditor) {
+    Window window(true);
+    showActive(window);
+    Rule first = makeRule("One", f5, false);
+    Rule second = makeRule("Two", std::nullopt, false);
+    window.setRules({first, second});
+    window.view().setPage(ContentView::rulesPage);
+    window.select(first.id);
+    Window::settle();
+    auto* add = window.find<QWidget>(QStringLiteral("addRuleButton"));
+    add->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> chain = tabChainFrom(add, 4);
+    ASSERT_EQ(chain.size(), 5);
+    EXPECT_EQ(chain[1]->objectName(), QStringLiteral("ruleRow"));
+    EXPECT_EQ(chain[2]->objectName(), QStringLiteral("ruleRow"));
+    EXPECT_EQ(chain[3]->objectName(), QStringLiteral("enabledSwitch"));
+    EXPECT_EQ(chain[4]->objectName(), QStringLiteral("nameField"));
+}
+
+TEST(ReturnKey, PressesTheFocusedTileAndTheFocusComesBackAfterTheSheet) {
+    Window window(true);
+    showActive(window);
+    const Rule rule = openRule(window);
+    auto* mute = window.editor()->findChild<QWidget*>(QStringLiteral("actionTile_mute"));
+    mute->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(mute, Qt::Key_Return);
+    EXPECT_EQ(window.store().profile().rules.front().action, Action::mute);
+
+    auto* tile = window.editor()->findChild<QWidget*>(QStringLiteral("triggerTile"));
+    tile->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tile, Qt::Key_Enter, Qt::KeypadModifier);
+    Window::settle();
+    RecorderSheet* sheet = window.sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    sheet->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    Window::settle();
+    EXPECT_EQ(window.sheet(), nullptr);
+    // The window's focus is the tile again, whether or not the desktop has handed the window back yet.
+    EXPECT_EQ(window.view().focusWidget(), tile);
+    showActive(window);
+    EXPECT_TRUE(tile->hasFocus());
+
+    auto* nav = window.find<QWidget>(QStringLiteral("nav_Diagnostics"));
+    nav->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nav, Qt::Key_Return);
+    EXPECT_EQ(window.view().page(), ContentView::diagnosticsPage);
+    (void)rule;
+}
+
+TEST(ScreenReader, FieldsAndPickersAreAnnouncedByTheirLabels) {
+    Window window(true);
+    showActive(window);
+    openRule(window);
+    struct Case {
+        const char* object;
+        QAccessible::Role role;
+        QString name;
+    };
+    const Case cases[] = {
+        {"nameField", QAccessible::EditableText, QStringLiteral("규칙 이름")},
+        {"newProfileField", QAccessible::EditableText, QStringLiteral("New profile")},
+        {"profileNameField", QAccessible::EditableText, QStringLiteral("Profile name")},
+        {"profilePicker", QAccessible::ComboBox, QStringLiteral("Active profile")},
+        {"categoryPicker", QAccessible::ComboBox, QStringLiteral("종류")},
+        {"triggerTile", QAccessible::Button, QStringLiteral("바꿀 키 설정")},
+        {"enabledSwitch", QAccessible::CheckBox, QStringLiteral("사용")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        auto* widget = window.find<QWidget>(QString::fromLatin1(c.object));
+        ASSERT_NE(widget, nullptr);
+        QAccessibleInterface* face = reader(widget);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), c.role);
+        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+    }
+    auto* picker = window.find<QComboBox>(QStringLiteral("categoryPicker"));
+    EXPECT_EQ(reader(picker)->text(QAccessible::Value), QStringLiteral("소리와 재생"));
+    EXPECT_EQ(reader(window.find<QWidget>(QStringLiteral("triggerTile")))->text(QAccessible::Description),
+              QString::fromStdString(f5.label()));
+    EXPECT_TRUE(reader(window.find<QWidget>(QStringLiteral("enabledSwitch")))->state().checked);
+}
+
+TEST(ScreenReader, RowsTilesAndSegmentsExposeTheirState) {
+    Window window(true);
+    showActive(window);
+    Rule on = makeRule("Louder", f5, true, Action::volumeUp);
+    Rule twin = makeRule("Twin", f5, true, Action::mute);
+    Rule bare = makeRule("Bare", std::nullopt, false);
+    window.setRules({on, twin, bare});
+    window.view().setPage(ContentView::rulesPage);
+    window.select(on.id);
+    Window::settle();
+
+    std::map<QString, QAccessibleInterface*> rows;
+    for (RuleRow* row : window.view().findChildren<RuleRow*>()) {
+        rows[reader(row)->text(QAccessible::Name)] = reader(row);
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    const QString f5Label = QString::fromStdString(f5.label());
+    EXPECT_EQ(rows[QStringLiteral("Louder")]->text(QAccessible::Description),
+              f5Label + QStringLiteral(" · 음량 올리기 · 켜짐 · Conflicting trigger · blocked"));
+    EXPECT_TRUE(rows[QStringLiteral("Louder")]->state().selected);
+    EXPECT_FALSE(rows[QStringLiteral("Twin")]->state().selected);
+    EXPECT_EQ(rows[QStringLiteral("Bare")]->text(QAccessible::Description),
+              QStringLiteral("키를 선택하세요 · ") + ActionLook::title(Action::inputToggle) +
+                  QStringLiteral(" · 꺼짐"));
+
+    auto* up = window.editor()->findChild<ActionTile*>(QStringLiteral("actionTile_volumeUp"));
+    auto* down = window.editor()->findChild<ActionTile*>(QStringLiteral("actionTile_volumeDown"));
+    EXPECT_EQ(reader(up)->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(reader(up)->state().checked);
+    EXPECT_FALSE(reader(down)->state().checked);
+    // Pressed from the reader, the tile becomes the rule's action.
+    ASSERT_NE(reader(down)->actionInterface(), nullptr);
+    reader(down)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Window::settle();
+    EXPECT_TRUE(reader(window.editor()->findChild<ActionTile*>(QStringLiteral("actionTile_volumeDown")))
+                    ->state()
+                    .checked);
+
+    window.editor()->openSourceRecorder();
+    Window::settle();
+    RecorderSheet* sheet = window.sheet();
+    ASSERT_NE(sheet, nullptr);
+    QAccessibleInterface* tabs = reader(sheet->findChild<QWidget*>(QStringLiteral("inputMethodPicker")));
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    EXPECT_EQ(tabs->text(QAccessible::Name), QStringLiteral("입력 방법"));
+    QAccessibleInterface* press = reader(sheet->findChild<QWidget*>(QStringLiteral("pressTabButton")));
+    QAccessibleInterface* pick = reader(sheet->findChild<QWidget*>(QStringLiteral("pickTabButton")));
+    EXPECT_EQ(press->role(), QAccessible::PageTab);
+    EXPECT_TRUE(press->state().selected);
+    EXPECT_FALSE(pick->state().selected);
+    sheet->setTab(1);
+    EXPECT_TRUE(pick->state().selected);
+    EXPECT_FALSE(press->state().selected);
+    sheet->reject();
+    Window::settle();
+}
+
+TEST(Contrast, EveryTextColourOfBothSchemesReadsAtAALevel) {
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setScheme(scheme);
+        for (const Theme::TextPair& pair : Theme::textPairs()) {
+            const double ratio = Theme::contrastRatio(pair.text, pair.background);
+            EXPECT_GE(ratio, 4.5) << (scheme == Theme::Scheme::dark ? "dark: " : "light: ")
+                                  << pair.role.toStdString() << " " << pair.text.name().toStdString()
+                                  << " on " << pair.background.name().toStdString() << " = " << ratio;
+        }
+    }
+    Theme::setScheme(Theme::Scheme::light);
+    // The formula itself, on the two extremes and the old orange that failed.
+    EXPECT_NEAR(Theme::contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(Theme::contrastRatio(QColor(0xd9, 0x7a, 0x06), QColor(0xfb, 0xfb, 0xfd)), 3.0, 0.05);
+}
+
+TEST(NoticeFooter, ALongNoticeWrapsAndEndsInAnEllipsisWithTheWholeTextAsTooltip) {
+    Window window(true);
+    showActive(window);
+    auto* label = window.find<QLabel>(QStringLiteral("noticeLabel"));
+    window.store().setNotice(QStringLiteral("Starter rules added, disabled. Record each key, then enable."));
+    Window::settle();
+    EXPECT_EQ(label->text(), QStringLiteral("Starter rules added, disabled. Record each key, then enable."));
+    EXPECT_TRUE(label->toolTip().isEmpty());
+
+    QString longNotice = QStringLiteral("Import failed: ");
+    for (int i = 0; i < 60; ++i) {
+        longNotice += QStringLiteral("the file profiles.json holds an unreadable value at entry %1; ").arg(i);
+    }
+    window.store().setNotice(longNotice);
+    Window::settle();
+    EXPECT_EQ(label->toolTip(), longNotice);
+    EXPECT_EQ(label->accessibleName(), longNotice);
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 3);
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(longNotice.startsWith(lines[0]));
+    for (const QString& line : lines) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
+    }
+    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * 3 + 8) << "no fourth line, cut or not";
+}
+
+TEST(EngineCard, SaysWhyItCannotRunAndLeadsToSetup) {
+    Window window(false);
+    showActive(window);
+    window.view().setPage(ContentView::rulesPage);
+    auto* reason = window.find<QLabel>(QStringLiteral("engineReason"));
+    ASSERT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), window.engine().status());
+    EXPECT_FALSE(reason->text().isEmpty());
+    window.find<QPushButton>(QStringLiteral("engineButton"))->click();
+    EXPECT_EQ(reason->text(), window.engine().status());
+    auto* link = window.find<QPushButton>(QStringLiteral("engineSetupLink"));
+    ASSERT_TRUE(link->isVisible());
+    link->click();
+    EXPECT_EQ(window.view().page(), ContentView::setupPage);
+    EXPECT_FALSE(link->isVisible());
+
+    window.permissions().grantAll(true);
+    window.find<QPushButton>(QStringLiteral("engineButton"))->click();
+    ASSERT_TRUE(window.engine().running());
+    EXPECT_FALSE(reason->isVisible());
+}
+
+TEST(PauseEntry, WithoutATrayTheWindowCarriesTheApplicationMenu) {
+    Window window(true);
+    showActive(window);
+    Shell shell(window.model(), window.view());
+    if (shell.trayShown()) {
+        GTEST_SKIP() << "this display has a tray";
+    }
+    QMenuBar* bar = window.view().applicationMenu();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    QStringList texts;
+    for (QAction* action : bar->actions().front()->menu()->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Pause / resume remapping"), QStringLiteral("—"),
+                                  QStringLiteral("Quit Corvantis")}));
+    bar->actions().front()->menu()->actions().front()->trigger();
+    EXPECT_TRUE(window.store().paused());
+}
+
+TEST(RulesList, ANewRuleIsScrolledIntoView) {
+    Window window(true);
+    showActive(window);
+    std::vector<Rule> many;
+    for (int i = 0; i < 14; ++i) {
+        many.push_back(makeRule("Rule " + std::to_string(i), Trigger(Trigger::Kind::key, i, 0), false));
+    }
+    window.setRules(many);
+    window.view().setPage(ContentView::rulesPage);
+    Window::settle();
+    window.find<QPushButton>(QStringLiteral("addRuleButton"))->click();
+    Window::settle();
+    Window::settle();
+    auto* list = window.find<QScrollArea>(QStringLiteral("ruleList"));
+    RuleRow* added = nullptr;
+    for (RuleRow* row : window.view().findChildren<RuleRow*>()) {
+        if (row->isSelected()) {
+            added = row;
+        }
+    }
+    ASSERT_NE(added, nullptr);
+    const QRect shown(added->mapTo(list->viewport(), QPoint(0, 0)), added->size());
+    EXPECT_TRUE(list->viewport()->rect().contains(shown));
+}
+
+// The switch, the key and the current action's tile (first row of its grid) are on screen together at
+// 1000×700; with the engine running (no banner) the current action's line under the grid is too.
+TEST(EditorRoom, SwitchKeyTileAndCurrentActionShowTogetherAtTheMinimumSize) {
+    for (bool granted : {false, true}) {
+        SCOPED_TRACE(granted ? "engine running" : "banner shown");
+        Window window(granted);
+        showActive(window);
+        openRule(window);
+        RuleEditor* editor = window.editor();
+        ASSERT_NE(editor, nullptr);
+        std::vector<const char*> parts{"enabledSwitch", "triggerTile", "actionTile_volumeUp"};
+        if (granted) {
+            parts.push_back("currentAction");
+        }
+        for (const char* name : parts) {
+            auto* part = editor->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(part, nullptr);
+            // The title row stays above the scrolling part; everything else must be inside its view.
+            const QRect area =
+                editor->viewport()->isAncestorOf(part) ? editor->viewport()->geometry() : editor->rect();
+            const QRect at(part->mapTo(editor, QPoint(0, 0)), part->size());
+            EXPECT_TRUE(area.contains(at)) << name << " at " << at.y() << "+" << at.height() << " of "
+                                           << area.y() << "+" << area.height();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvantis
