@@ -4,6 +4,7 @@
 
 #include "AppModel.h"
 #include "ContentView.h"
+#include "DesktopColourScheme.h"
 #include "LinuxPlatform.h"
 #include "QtFilePanels.h"
 #include "SelfTests.h"
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The desktop's light or dark preference; without a portal, what the platform theme's palette says.
+    const bool dark =
+        corvantis::desktopPrefersDark().value_or(corvantis::Theme::paletteIsDark(app.palette()));
+    corvantis::Theme::setScheme(dark ? corvantis::Theme::Scheme::dark : corvantis::Theme::Scheme::light);
     corvantis::Theme::apply(app);
     auto platform = corvantis::makeLinuxPlatform();
     platform->filePanels = std::make_unique<corvantis::QtFilePanels>();
