@@ -134,6 +134,7 @@ void pageShots(Theme::Scheme scheme, QSize size) {
     save(window.view().grab(), QStringLiteral("rules-empty") + suffix);
     window.store().starter();
     std::vector<Rule> rules = window.store().profile().rules;
+    rules[1].trigger = Trigger(Trigger::Kind::key, 96, 0);
     rules[1].enabled = true;
     window.setRules(rules);
     window.select(rules[1].id);
