@@ -238,6 +238,13 @@ QScrollBar::handle:vertical { background: %STRONG%; border-radius: 3px; min-heig
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 QFrame[divider="true"] { background: %SEP%; border: none; }
+QSlider:horizontal { min-height: 24px; }
+QSlider::groove:horizontal { height: 4px; background: %TRACK%; border-radius: 2px; }
+QSlider::sub-page:horizontal { background: %ACCENT%; border-radius: 2px; }
+QSlider::handle:horizontal {
+  background: %SURFACE%; border: 1px solid %STRONG%; width: 16px; margin: -7px 0; border-radius: 9px;
+}
+QSlider::handle:horizontal:focus { border: 3px solid %ACCENT%; width: 14px; }
 QPushButton[keycap="true"] {
   padding: 6px 3px; border-radius: 6px; background: %SURFACE%; border: 1px solid %STRONG%;
   border-bottom: 2px solid %STRONG%;
@@ -275,6 +282,7 @@ QPushButton[segment="left"]:checked:focus, QPushButton[segment="right"]:checked:
         {"%PRESSED%", surfacePressed()},
         {"%CONTROL%", controlBackground()},
         {"%STRONG%", strongOutline()},
+        {"%TRACK%", switchTrack()},
         {"%DISABLED%", disabledText()},
         {"%SEP%", separator()},
         {"%ACCENT_SOFT%", accent(0.22)},

@@ -163,6 +163,23 @@ TEST(FocusRing, EveryKindOfControlDrawsOneInTheAccentColour) {
     }
     sheet->reject();
     Window::settle();
+
+    // The controls the style draws itself.
+    window.view().setPage(ContentView::settingsPage);
+    Window::settle();
+    for (const char* name : {"volumeSlider", "brightnessStepper", "loginSwitch", "profileNameField"}) {
+        auto* control = window.find<QWidget>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr);
+        SCOPED_TRACE(name);
+        QApplication::setActiveWindow(&window.view());
+        control->clearFocus();
+        const QImage plain = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        const QImage focused = control->grab().toImage();
+        EXPECT_NE(plain, focused);
+        EXPECT_GT(accentPixels(focused), accentPixels(plain) + control->height() / 2);
+    }
 }
 
 QList<QWidget*> tabChainFrom(QWidget* start, int limit) {
