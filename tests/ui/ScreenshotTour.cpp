@@ -2,6 +2,7 @@
 // light and the dark theme at the minimum and a large size, one PNG each, into the folder given as the
 // only argument. Run it under a display (e.g. xvfb-run).
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
@@ -140,6 +141,11 @@ void pageShots(Theme::Scheme scheme, QSize size) {
     window.select(rules[1].id);
     settleAndWait();
     save(window.view().grab(), QStringLiteral("rules") + suffix);
+    // The keyboard focus on the key tile, as after Tab.
+    QApplication::setActiveWindow(&window.view());
+    window.editor()->findChild<QWidget*>(QStringLiteral("triggerTile"))->setFocus(Qt::TabFocusReason);
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("rules-focus") + suffix);
     window.editor()->openSourceRecorder();
     settleAndWait();
     RecorderSheet* sheet = window.sheet();
