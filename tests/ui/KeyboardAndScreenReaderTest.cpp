@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -375,6 +376,17 @@ TEST(Contrast, EveryTextColourOfBothSchemesReadsAtAALevel) {
     // The formula itself, on the two extremes and the old orange that failed.
     EXPECT_NEAR(Theme::contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(Theme::contrastRatio(QColor(0xd9, 0x7a, 0x06), QColor(0xfb, 0xfb, 0xfd)), 3.0, 0.05);
+}
+
+TEST(Contrast, ADarkPlatformPaletteMeansTheDarkScheme) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x22));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    EXPECT_TRUE(Theme::paletteIsDark(dark));
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+    light.setColor(QPalette::WindowText, QColor(0x10, 0x10, 0x10));
+    EXPECT_FALSE(Theme::paletteIsDark(light));
 }
 
 TEST(NoticeFooter, ALongNoticeWrapsAndEndsInAnEllipsisWithTheWholeTextAsTooltip) {
