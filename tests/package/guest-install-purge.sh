@@ -48,6 +48,8 @@ done
 mount -t tmpfs tmpfs "$root/run"
 mount -t tmpfs tmpfs "$root/tmp"
 in_root() { chroot "$root" "$@"; }
+# man-db's trigger would re-index every manual page over the slow share; the package test needs none.
+rm -f "$root/var/lib/man-db/auto-update"
 
 # --- What the rule does, asked of udev's rule engine for the guest's own devices --------------------
 
