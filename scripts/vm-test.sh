@@ -101,6 +101,8 @@ fi
 
 # Kernel modules the guest needs, dependencies first: input events, uinput, and the 9p share.
 guest_modules=(evdev uinput virtio_pci 9pnet_virtio 9p)
+# A writable overlay over the shared root, for a guest program that installs a package into it.
+guest_modules+=(overlay)
 
 write_init() {
     cat >"$1" <<'EOF'

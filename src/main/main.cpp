@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AppModel.h"
+#include "CommandLine.h"
 #include "ContentView.h"
 #include "DesktopColourScheme.h"
 #include "LinuxPlatform.h"
@@ -11,8 +12,12 @@
 #include "Shell.h"
 #include "SingleInstance.h"
 #include "Theme.h"
+#include "Version.h"
 
 int main(int argc, char** argv) {
+    if (const auto exitStatus = corvantis::answerCommandLine(argc, argv)) {
+        return *exitStatus;
+    }
     // Decided before anything of the application exists: the checks need no window, no device and
     // must never touch the user's configuration.
     if (corvantis::selfTestRequested(argc, argv)) {
@@ -22,7 +27,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvantis"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+    QApplication::setApplicationVersion(QLatin1String(corvantis::versionText));
     QApplication::setDesktopFileName(QStringLiteral("corvantis"));
 
     // A second launch only brings the running program's window forward: two taps would fight over

@@ -6,6 +6,7 @@
 
 #include "ContentView.h"
 #include "Theme.h"
+#include "Version.h"
 
 namespace corvantis {
 
@@ -30,7 +31,7 @@ PageHeader::PageHeader(ContentView& window, QWidget* parent)
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
 
-    auto* badge = new QLabel(QStringLiteral("macOS · v1.1.0"), this);
+    auto* badge = new QLabel(QStringLiteral("Linux · v") + QLatin1String(versionText), this);
     badge->setObjectName(QStringLiteral("versionBadge"));
     QFont badgeFont = badge->font();
     badgeFont.setPointSizeF(8.5);

@@ -8,9 +8,31 @@ namespace corvantis {
 
 namespace {
 
+// Installed from the package (/usr): the rule and the module list are in place already, so only the
+// new login is left, and the commands apply both at once for a system that has not rebooted since.
+PrivacyHelp packagedDeviceAccess(const QString& title, const QString& purpose, const QString& rule) {
+    PrivacyHelp help;
+    help.title = title;
+    help.steps = {
+        purpose,
+        QStringLiteral("1. The Corvantis package installed the udev rule (%1), which gives the user logged "
+                       "in at this seat access to /dev/uinput and to the keyboards, and loads the uinput "
+                       "module at every start.")
+            .arg(rule),
+        QStringLiteral("2. Log out and log in again, so that your session receives the access. Then press "
+                       "\"권한 다시 확인 · 매핑 시작\"."),
+        QStringLiteral("3. Still missing? Load the module and apply the rule now, then log in again."),
+    };
+    help.commands = {QStringLiteral("sudo modprobe uinput && sudo udevadm trigger")};
+    return help;
+}
+
 PrivacyHelp deviceAccess(const QString& title, const QString& purpose, const QString& installPrefix) {
     const QString rule =
         QDir::cleanPath(installPrefix + QStringLiteral("/lib/udev/rules.d/") + PrivacyHelp::rulesFileName);
+    if (QDir::cleanPath(installPrefix) == PrivacyHelp::packagePrefix) {
+        return packagedDeviceAccess(title, purpose, rule);
+    }
     PrivacyHelp help;
     help.title = title;
     help.steps = {

@@ -15,10 +15,13 @@ struct PrivacyHelp {
     QStringList commands;
 
     static inline const QString rulesFileName = QStringLiteral("70-corvantis.rules");
+    // Where the Debian package puts the program; from there the package has done the copying.
+    static inline const QString packagePrefix = QStringLiteral("/usr");
 
     // Help for "Privacy_Accessibility", "Privacy_ListenEvent" or "Privacy_ScreenCapture"; an unknown
     // anchor gets the keyboard steps, which are what the key mapping needs. `installPrefix` is the
-    // folder that holds bin/ and lib/ of this installation.
+    // folder that holds bin/ and lib/ of this installation; under `packagePrefix` the steps are the
+    // package's, with no rule to copy.
     static PrivacyHelp forAnchor(const QString& anchor, const QString& installPrefix, Session session);
     // The install prefix of the running program: the parent of the folder holding the executable.
     static QString runningPrefix();

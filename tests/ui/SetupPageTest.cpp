@@ -130,6 +130,22 @@ TEST(PrivacyHelpTest, TheInstallPrefixStaysOneShellWord) {
               QStringList{"sudo apt install grim slurp wl-clipboard"});
 }
 
+TEST(PrivacyHelpTest, FromThePackageTheStepsAreThePackagesWithNoRuleToCopy) {
+    for (const char* anchor : {"Privacy_Accessibility", "Privacy_ListenEvent"}) {
+        for (const QString prefix : {"/usr", "/usr/"}) {
+            const PrivacyHelp help = PrivacyHelp::forAnchor(anchor, prefix, PrivacyHelp::Session::x11);
+            EXPECT_EQ(help.commands, QStringList{"sudo modprobe uinput && sudo udevadm trigger"}) << anchor;
+            EXPECT_TRUE(help.steps.join('\n').contains(
+                "The Corvantis package installed the udev rule (/usr/lib/udev/rules.d/70-corvantis.rules)"))
+                << anchor;
+        }
+    }
+    // A copy installed anywhere else still copies its rule.
+    EXPECT_TRUE(PrivacyHelp::forAnchor("Privacy_ListenEvent", "/usr/local", PrivacyHelp::Session::x11)
+                    .commands.join('\n')
+                    .contains("sudo install -m 644 /usr/local/lib/udev/rules.d/70-corvantis.rules"));
+}
+
 TEST_F(SetupPageTest, StartButtonStartsTheTapAndShowsTheEnginesStatus) {
     open();
     auto* start = find<QPushButton>(QStringLiteral("startButton"));
