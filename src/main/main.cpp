@@ -5,6 +5,7 @@
 #include "AppModel.h"
 #include "ContentView.h"
 #include "LinuxPlatform.h"
+#include "ProcessSignals.h"
 #include "QtFilePanels.h"
 #include "SelfTests.h"
 #include "Shell.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Before any thread exists, so that none of them can be stopped with the keyboards grabbed.
+    corvantis::ProcessSignals::ignoreJobControlStops();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvantis"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
@@ -31,6 +34,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Ends through the event loop, so the keyboards are let go and the last change is written.
+    corvantis::TerminationSignals termination([] { QApplication::quit(); });
     corvantis::Theme::apply(app);
     auto platform = corvantis::makeLinuxPlatform();
     platform->filePanels = std::make_unique<corvantis::QtFilePanels>();
