@@ -1,6 +1,7 @@
 #include "ActionRunner.h"
 
 #include <QProcess>
+#include <QTimer>
 #include <stdexcept>
 
 #include "ActionFailure.h"
@@ -26,6 +27,13 @@ constexpr std::int64_t mediaNext = 17;
 constexpr std::int64_t mediaPrevious = 18;
 
 const QString captureToolName = QStringLiteral("corvantis-capture");
+
+// An area selection waits for the user, who may take a while, but a selector that hangs must not
+// block screenshots for good; a full capture has no reason to take long.
+constexpr auto areaCaptureLimit = std::chrono::minutes(5);
+constexpr auto fullCaptureLimit = std::chrono::minutes(1);
+// Between asking the tool to end (it takes its helpers with it) and killing it.
+constexpr auto captureKillGrace = std::chrono::seconds(5);
 
 QString titleOf(Action action) {
     const auto title = action.title();
@@ -53,6 +61,10 @@ void ActionRunner::setClock(Clock clock) {
 
 void ActionRunner::setCaptureToolPath(std::optional<QString> path) {
     captureOverride_ = std::move(path);
+}
+
+void ActionRunner::setCaptureLimit(std::optional<std::chrono::milliseconds> limit) {
+    captureLimitOverride_ = limit;
 }
 
 std::optional<QString> ActionRunner::captureTool() {
@@ -207,6 +219,12 @@ void ActionRunner::screenshot(bool area) {
         setScreenshotBusy(false);
         throw std::runtime_error(error.toStdString());
     }
+    const std::chrono::milliseconds limit = captureLimitOverride_.value_or(
+        area ? std::chrono::milliseconds(areaCaptureLimit) : std::chrono::milliseconds(fullCaptureLimit));
+    QTimer::singleShot(limit, process, [process] {
+        process->terminate();
+        QTimer::singleShot(captureKillGrace, process, [process] { process->kill(); });
+    });
     notice(area ? QStringLiteral("Drag to select an area · Escape cancels")
                 : QStringLiteral("Capturing screen to clipboard…"));
 }

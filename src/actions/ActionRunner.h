@@ -69,6 +69,9 @@ class ActionRunner : public QObject {
     static std::optional<QString> captureTool();
     // Uses the tool at `path` instead of the installed one.
     void setCaptureToolPath(std::optional<QString> path);
+    // Ends a capture that runs longer than `limit` instead of the usual bounds (5 minutes for an area,
+    // 1 minute for the full screen) (tests).
+    void setCaptureLimit(std::optional<std::chrono::milliseconds> limit);
 
     // Replaces the clock of the repeat guard (tests).
     void setClock(Clock clock);
@@ -88,6 +91,7 @@ class ActionRunner : public QObject {
     Services services_;
     Clock clock_;
     std::optional<QString> captureOverride_;
+    std::optional<std::chrono::milliseconds> captureLimitOverride_;
     bool screenshotBusy_ = false;
     std::unordered_map<Uuid, TimePoint> lastAction_;
 };

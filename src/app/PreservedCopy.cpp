@@ -1,21 +1,14 @@
 #include "PreservedCopy.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
 #include <string>
 #include <system_error>
 
 #include "ConfigError.h"
+#include "ConfigFile.h"
 
 namespace corvantis {
 
 namespace {
-
-QString qtPath(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
-}
 
 bool nameTaken(const std::filesystem::path& path) {
     std::error_code ignored;
@@ -32,35 +25,23 @@ std::filesystem::path freeCopyName(const std::filesystem::path& folder, std::int
     return candidate;
 }
 
-QByteArray readAll(const std::filesystem::path& file) {
-    QFile source(qtPath(file));
-    if (!source.open(QIODevice::ReadOnly)) {
-        throw FileError("Could not read " + file.filename().string() + ": " +
-                        source.errorString().toStdString());
-    }
-    QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        throw FileError("Could not read " + file.filename().string() + ": " +
-                        source.errorString().toStdString());
-    }
-    return bytes;
-}
-
-void writeDurably(const std::filesystem::path& file, const QByteArray& bytes) {
-    QSaveFile copy(qtPath(file));
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit()) {
-        throw FileError("Could not write " + file.filename().string() + ": " +
-                        copy.errorString().toStdString());
-    }
-}
-
 }  // namespace
 
 std::filesystem::path preserveUnreadableCopy(const std::filesystem::path& original,
                                              std::int64_t secondsSinceEpoch) {
-    const QByteArray bytes = readAll(original);
+    std::string bytes;
+    try {
+        // Refuses a FIFO or a device at the path instead of blocking on it.
+        bytes = ConfigFile::readBytes(original);
+    } catch (const FileError& error) {
+        throw FileError("Could not read " + original.filename().string() + ": " + error.what());
+    }
     const auto copy = freeCopyName(original.parent_path(), secondsSinceEpoch);
-    writeDurably(copy, bytes);
+    try {
+        ConfigFile::createVerified(bytes, copy);
+    } catch (const FileError& error) {
+        throw FileError("Could not write " + copy.filename().string() + ": " + error.what());
+    }
     return copy;
 }
 

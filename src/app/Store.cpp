@@ -1,6 +1,5 @@
 #include "Store.h"
 
-#include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -11,7 +10,9 @@
 #include "ConfigFile.h"
 #include "FilePanels.h"
 #include "PreservedCopy.h"
+#include "SaveQueue.h"
 #include "StarterRules.h"
+#include "UserDataFolder.h"
 
 namespace corvantis {
 
@@ -68,24 +69,38 @@ Profile asImported(Profile profile) {
 }  // namespace
 
 std::filesystem::path Store::defaultUrl() {
-    const auto dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return std::filesystem::path(dataHome.toStdString()) / "Corvantis" / "profiles.json";
+    const auto dataHome = userDataFolder();
+    return dataHome.empty() ? dataHome : dataHome / "Corvantis" / "profiles.json";
 }
 
 Store::Store(FilePanels& panels, QObject* parent) : Store(panels, defaultUrl(), parent) {}
 
 Store::Store(FilePanels& panels, std::filesystem::path url, QObject* parent)
-    : QObject(parent), panels_(panels), url_(std::move(url)) {
+    : QObject(parent),
+      panels_(panels),
+      url_(std::move(url)),
+      saves_(std::make_unique<SaveQueue>(
+          url_, [this](std::optional<std::string> failure) { saveFinished(std::move(failure)); })) {
     load();
+}
+
+Store::~Store() {
+    // Destroying the queue writes what is still waiting.
+    saves_.reset();
 }
 
 void Store::load() {
     try {
+        if (url_.empty()) {
+            throw FileError("there is no home folder (HOME is not set and the user has no home directory)");
+        }
         createFolder(url_.parent_path());
     } catch (const std::exception& error) {
         notice_ = "Settings unavailable: " + text(error.what());
         return;
     }
+    // Left by saves that a crash or kill interrupted; on a nearly full disk they would take the last bytes.
+    ConfigFile::removeStaleTemporaries(url_);
     if (!fileExists(url_)) {
         return;
     }
@@ -158,10 +173,30 @@ void Store::save() {
             return;
         }
     }
-    try {
-        ConfigFile::write(config_, url_);
-    } catch (const std::exception& error) {
-        setNotice("Save failed: " + text(error.what()));
+    saves_->submit(std::make_shared<const Configuration>(config_));
+}
+
+void Store::flush() {
+    saves_->waitUntilIdle();
+    reportSaves();
+}
+
+void Store::saveFinished(std::optional<std::string> failure) {
+    {
+        std::lock_guard lock(saveResultMutex_);
+        saveFailure_ = std::move(failure);
+    }
+    QMetaObject::invokeMethod(this, &Store::reportSaves, Qt::QueuedConnection);
+}
+
+void Store::reportSaves() {
+    std::optional<std::string> failure;
+    {
+        std::lock_guard lock(saveResultMutex_);
+        failure = std::exchange(saveFailure_, std::nullopt);
+    }
+    if (failure) {
+        setNotice("Save failed: " + text(*failure));
     }
 }
 
@@ -221,7 +256,7 @@ void Store::importProfile() {
     }
     Configuration incoming;
     try {
-        incoming = ConfigFile::read(*source);
+        incoming = ConfigFile::read(*source, DocumentLimits::forImport());
         if (config_.profiles.size() + incoming.profiles.size() > Configuration::maxProfiles) {
             throw ConfigError::invalid();
         }

@@ -4,7 +4,10 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 
 #include "Configuration.h"
 #include "Profile.h"
@@ -14,6 +17,7 @@
 namespace corvantis {
 
 class FilePanels;
+class SaveQueue;
 
 // Owns the one live configuration, keeps the file in step with it, and holds the pause switch and the
 // notice line that every part of the program reports through. Main thread only.
@@ -31,6 +35,8 @@ class Store : public QObject {
     // Loads the configuration at once; never fails, problems end up in `notice`.
     explicit Store(FilePanels& panels, QObject* parent = nullptr);
     Store(FilePanels& panels, std::filesystem::path url, QObject* parent = nullptr);
+    // Writes the last change before it returns.
+    ~Store() override;
 
     const Configuration& config() const { return config_; }
     // Replaces the configuration, writes it at once and then announces it: one write per change.
@@ -50,9 +56,13 @@ class Store : public QObject {
     // The selected profile, or the first one when the selection names none.
     Profile profile() const;
 
-    // Writes the configuration; a failure shows as "Save failed: …" and leaves memory as it is. A file
-    // that could not be read is only replaced once a copy of it has been kept.
+    // Hands the configuration to the writer and returns at once; the write happens on a worker thread
+    // (one at a time, a newer configuration replacing one still waiting). A failure shows as
+    // "Save failed: …" once it is known and leaves memory as it is. A file that could not be read is
+    // only replaced once a copy of it has been kept.
     void save();
+    // Waits until every change so far is written and its failure, if any, is in the notice.
+    void flush();
     // Replaces the selected profile's rule with the same id; a rule it does not hold changes nothing.
     void update(const Rule& rule);
     // Appends a new, disabled rule to the selected profile and returns its id.
@@ -74,6 +84,10 @@ class Store : public QObject {
     // Copies the unreadable file aside; the description of what failed, or nothing.
     std::optional<QString> preserveUnreadable();
     void appendToSelectedProfile(Rule rule);
+    // Worker thread: keeps the outcome of a write for reportSaves().
+    void saveFinished(std::optional<std::string> failure);
+    // Main thread: puts the last write's failure into the notice.
+    void reportSaves();
 
     FilePanels& panels_;
     Configuration config_;
@@ -82,6 +96,10 @@ class Store : public QObject {
     std::filesystem::path url_;
     // The file could be neither read nor copied aside; writing over it would destroy it.
     bool originalAtRisk_ = false;
+    std::mutex saveResultMutex_;
+    std::optional<std::string> saveFailure_;
+    // Last, so that it is destroyed (writing what waits) before anything its worker reports to.
+    std::unique_ptr<SaveQueue> saves_;
 };
 
 }  // namespace corvantis

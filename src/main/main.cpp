@@ -7,6 +7,7 @@
 #include "ContentView.h"
 #include "DesktopColourScheme.h"
 #include "LinuxPlatform.h"
+#include "ProcessSignals.h"
 #include "QtFilePanels.h"
 #include "SelfTests.h"
 #include "Shell.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Before any thread exists, so that none of them can be stopped with the keyboards grabbed.
+    corvantis::ProcessSignals::ignoreJobControlStops();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvantis"));
     QApplication::setApplicationVersion(QLatin1String(corvantis::versionText));
@@ -41,6 +44,8 @@ int main(int argc, char** argv) {
     const bool dark =
         corvantis::desktopPrefersDark().value_or(corvantis::Theme::paletteIsDark(app.palette()));
     corvantis::Theme::setScheme(dark ? corvantis::Theme::Scheme::dark : corvantis::Theme::Scheme::light);
+    // Ends through the event loop, so the keyboards are let go and the last change is written.
+    corvantis::TerminationSignals termination([] { QApplication::quit(); });
     corvantis::Theme::apply(app);
     auto platform = corvantis::makeLinuxPlatform();
     platform->filePanels = std::make_unique<corvantis::QtFilePanels>();

@@ -12,7 +12,8 @@ struct ToolResult {
     std::string error;
     // Exit status; -1 when the tool did not exit normally (signal, watchdog).
     int exitCode = -1;
-    // Standard output and standard error together, as raw bytes.
+    // Standard output and standard error together, as raw bytes: the first 16 KiB, followed by a line
+    // saying that the rest was cut.
     std::string output;
 };
 

@@ -126,6 +126,17 @@ TEST_F(ScreenCaptureTest, ToolThatCannotStartClearsTheBusyFlag) {
     EXPECT_EQ(notices.size(), 2);
 }
 
+// A selector that never ends must not block screenshots for good.
+TEST_F(ScreenCaptureTest, ACaptureThatHangsIsEndedByTheWatchdog) {
+    runner.setCaptureLimit(std::chrono::milliseconds(300));
+    runner.run(rule(Action::screenshotArea), settings);
+    EXPECT_TRUE(runner.screenshotBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !runner.screenshotBusy(); }, 20000));
+    EXPECT_EQ(notices.last(), failedOrCancelled);
+    runner.run(rule(Action::screenshotFull, "Again"), settings);
+    EXPECT_TRUE(runner.screenshotBusy()) << "a new capture starts";
+}
+
 TEST_F(ScreenCaptureTest, RunnerGoneBeforeTheToolEndsSendsNothing) {
     QStringList lateNotices;
     {

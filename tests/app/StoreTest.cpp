@@ -1,9 +1,11 @@
 #include "Store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -11,6 +13,7 @@
 #include "AppTestSupport.h"
 #include "ConfigError.h"
 #include "ConfigFile.h"
+#include "DocumentLimits.h"
 #include "FakeFilePanels.h"
 #include "PreservedCopy.h"
 
@@ -91,6 +94,7 @@ TEST_F(StoreTest, AValidFileIsReadAndRewrittenInNormalForm) {
     EXPECT_EQ(store.profile().name, "Work");
     ASSERT_EQ(store.profile().rules.size(), 1u);
     EXPECT_TRUE(store.profile().rules[0].enabled);
+    store.flush();
     const std::string rewritten = slurp(home.file());
     EXPECT_NE(rewritten.find("0F8FAD5B-D9CB-469F-A165-70867728950E"), std::string::npos) << rewritten;
     EXPECT_NE(rewritten.find("7C9E6679-7425-40DE-944B-E07FC1F90AE7"), std::string::npos) << rewritten;
@@ -119,6 +123,7 @@ TEST_P(UnreadableFileTest, IsPreservedAndTheStoreStartsFresh) {
     EXPECT_TRUE(isFresh(store.config()));
 
     store.add();
+    store.flush();
     EXPECT_EQ(ConfigFile::read(home.file()), store.config());
     EXPECT_EQ(slurp(home.folder() / copyName.toStdString()), original);
 }
@@ -135,6 +140,7 @@ TEST_F(StoreTest, ADirectoryWhereTheFileShouldBeIsLeftAloneAndReported) {
     EXPECT_TRUE(store.notice().startsWith("Settings unavailable: ")) << store.notice().toStdString();
     EXPECT_TRUE(isFresh(store.config()));
     store.add();
+    store.flush();
     EXPECT_TRUE(store.notice().startsWith("Save failed: ")) << store.notice().toStdString();
     EXPECT_TRUE(std::filesystem::is_directory(home.file() / "inside"));
 }
@@ -161,6 +167,7 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedIsNeverReplacedUntilCopied) {
     EXPECT_TRUE(
         store.notice().startsWith("Could not read settings. Original preserved at profiles-unreadable-"))
         << store.notice().toStdString();
+    store.flush();
     EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].rules.size(), 2u);
 }
 
@@ -192,20 +199,47 @@ TEST_F(StoreTest, EachChangeIsWrittenAtOnceAndAnnouncedOnce) {
     Profile travel("Travel");
 
     store.modify([&](Configuration& c) { c.profiles.push_back(travel); });
+    store.flush();
     EXPECT_EQ(ConfigFile::read(home.file()).profiles.size(), 2u);
     store.modify([&](Configuration& c) { c.selectedProfile = travel.id; });
+    store.flush();
     EXPECT_EQ(ConfigFile::read(home.file()).selectedProfile, travel.id);
     EXPECT_EQ(changes.count(), 2);
 
     std::filesystem::remove(home.file());
     store.setConfig(store.config());
+    store.flush();
     EXPECT_FALSE(std::filesystem::exists(home.file())) << "an identical configuration is no change";
     EXPECT_EQ(changes.count(), 2);
+}
+
+// Changes come faster than the disk takes them: they are merged, and the last one is on disk at the end.
+TEST_F(StoreTest, TheLastOfManyQuickChangesIsWrittenBeforeTheStoreEnds) {
+    Configuration last;
+    {
+        Store store(panels);
+        for (int i = 0; i < 200; ++i) {
+            store.modify([&](Configuration& c) { c.profiles[0].name = "Name " + std::to_string(i); });
+        }
+        last = store.config();
+    }
+    EXPECT_EQ(ConfigFile::read(home.file()), last);
+    EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].name, "Name 199");
+}
+
+TEST_F(StoreTest, AFailedSaveIsReportedWithoutBeingAskedFor) {
+    Store store(panels);
+    std::filesystem::remove_all(home.folder());
+    spit(home.folder(), "not a folder");
+    store.add();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.notice().startsWith("Save failed: "); }, 20000))
+        << store.notice().toStdString();
 }
 
 TEST_F(StoreTest, AFailedSaveKeepsTheChangeInMemory) {
     Store store(panels);
     store.add();
+    store.flush();
     const std::string saved = slurp(home.file());
     const bool root = geteuid() == 0;
     if (root) {
@@ -218,6 +252,7 @@ TEST_F(StoreTest, AFailedSaveKeepsTheChangeInMemory) {
     }
 
     const Uuid id = store.add();
+    store.flush();
 
     EXPECT_TRUE(store.notice().startsWith("Save failed: ")) << store.notice().toStdString();
     EXPECT_GT(store.notice().size(), QString("Save failed: ").size());
@@ -232,11 +267,13 @@ TEST_F(StoreTest, AFailedSaveKeepsTheChangeInMemory) {
 TEST_F(StoreTest, AnUnknownSelectionFallsBackToTheFirstProfileAndCannotBeSaved) {
     Store store(panels);
     store.modify([](Configuration& c) { c.profiles.emplace_back("Second"); });
+    store.flush();
     const std::string saved = slurp(home.file());
 
     store.modify([](Configuration& c) { c.selectedProfile = Uuid::random(); });
     EXPECT_EQ(store.profile().name, "Everyday");
     store.add();
+    store.flush();
 
     EXPECT_EQ(store.notice(), "Save failed: " + QString::fromUtf8(ConfigError::invalid().what()));
     EXPECT_EQ(store.config().profiles[0].rules.size(), 1u);
@@ -249,6 +286,7 @@ TEST_F(StoreTest, UpdateReplacesOnlyARuleOfTheSelectedProfile) {
     other.rules.push_back(ruleNamed("elsewhere"));
     store.modify([&](Configuration& c) { c.profiles.push_back(other); });
     const Uuid mine = store.add();
+    store.flush();
     const std::string saved = slurp(home.file());
     QSignalSpy changes(&store, &Store::configChanged);
 
@@ -262,6 +300,7 @@ TEST_F(StoreTest, UpdateReplacesOnlyARuleOfTheSelectedProfile) {
     ASSERT_EQ(edited.id, mine);
     edited.name = "F5 louder";
     store.update(edited);
+    store.flush();
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].rules[0].name, "F5 louder");
 }
@@ -289,6 +328,7 @@ TEST_F(StoreTest, StarterAddsSixDisabledRulesInOrder) {
     Store store(panels);
 
     store.starter();
+    store.flush();
 
     const auto rules = ConfigFile::read(home.file()).profiles[0].rules;
     ASSERT_EQ(rules.size(), 6u);
@@ -358,6 +398,7 @@ TEST_F(StoreTest, ImportAddsFreshDisabledCopiesUpToOneHundredProfiles) {
 
     store.importProfile();
     EXPECT_EQ(store.notice(), "Profiles imported with rules disabled. Review before enabling.");
+    store.flush();
     const auto& profiles = ConfigFile::read(home.file()).profiles;
     ASSERT_EQ(profiles.size(), 100u);
     EXPECT_EQ(profiles[98].name, "Everyday (imported)");
@@ -410,6 +451,42 @@ TEST_F(StoreTest, ImportRejectsUnreadableFilesNamingTheReason) {
     store.importProfile();
     EXPECT_EQ(store.notice(), "unchanged");
     EXPECT_EQ(store.config().profiles.size(), 1u);
+}
+
+TEST_F(StoreTest, ImportOfAnOversizedFileNamesTheLimitItCrossed) {
+    Store store(panels);
+    const auto longName = home.root() / "long-name.json";
+    spit(longName, R"({"version": 1, "profiles": [{"name": ")" + std::string(100000, 'x') + R"("}]})");
+    const auto huge = home.root() / "huge.json";
+    spit(huge, std::string(DocumentLimits::forImport().maxBytes + 1, ' '));
+
+    panels.openAnswers = {longName, huge};
+    store.importProfile();
+    EXPECT_TRUE(store.notice().startsWith("Import rejected: a name or text in it is longer than"))
+        << store.notice().toStdString();
+    store.importProfile();
+    EXPECT_TRUE(store.notice().startsWith("Import rejected: the file is larger than"))
+        << store.notice().toStdString();
+    EXPECT_EQ(store.config().profiles.size(), 1u);
+}
+
+// Nothing the user may have put at the path makes the start wait: a FIFO is neither read nor replaced.
+TEST_F(StoreTest, AFifoInThePlaceOfTheFileNeitherHangsNorIsReplaced) {
+    std::filesystem::create_directories(home.folder());
+    ASSERT_EQ(::mkfifo(home.file().c_str(), 0600), 0);
+    Store store(panels);
+    EXPECT_TRUE(store.notice().startsWith("Settings unavailable: ")) << store.notice().toStdString();
+    store.add();
+    EXPECT_TRUE(store.notice().startsWith("Save failed: ")) << store.notice().toStdString();
+    EXPECT_EQ(std::filesystem::status(home.file()).type(), std::filesystem::file_type::fifo);
+}
+
+TEST_F(StoreTest, StaleTemporariesOfInterruptedSavesAreRemovedAtStart) {
+    const auto stale = home.folder() / (".profiles.json." + Uuid::random().toString() + ".tmp");
+    std::filesystem::create_directories(home.folder());
+    spit(stale, "{half a sa");
+    Store store(panels);
+    EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
 }  // namespace

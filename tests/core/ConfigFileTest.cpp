@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <unistd.h>
+#include <csignal>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -10,7 +15,9 @@
 #include "ConfigError.h"
 #include "ConfigFile.h"
 #include "ConfigJson.h"
+#include "DocumentLimits.h"
 #include "Fixtures.h"
+#include "UserDataFolder.h"
 
 namespace {
 
@@ -128,6 +135,143 @@ TEST_F(ConfigFileTest, replacesAnExistingFileWhole) {
     Configuration config;
     ConfigFile::write(config, file());
     EXPECT_EQ(readBytes(file()), corvantis::ConfigJson::encode(config));
+}
+
+TEST_F(ConfigFileTest, aLinkIsWrittenThroughToItsTargetEvenWhenDangling) {
+    const fs::path dotfiles = dir_ / "dotfiles";
+    fs::create_directory(dotfiles);
+    fs::create_symlink("dotfiles/profiles.json", file());
+    const Configuration first;
+    ConfigFile::write(first, file());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
+    EXPECT_EQ(readBytes(dotfiles / "profiles.json"), corvantis::ConfigJson::encode(first));
+
+    const Configuration second = corvantis::test::richConfiguration();
+    ConfigFile::write(second, file());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
+    EXPECT_EQ(ConfigFile::read(dotfiles / "profiles.json"), second);
+    EXPECT_EQ(entries(), (std::set<std::string>{"dotfiles", "profiles.json"}));
+}
+
+TEST_F(ConfigFileTest, theReplacementKeepsTheFilesMode) {
+    put("old");
+    ASSERT_EQ(::chmod(file().c_str(), 0600), 0);
+    ConfigFile::write(Configuration(), file());
+    struct stat info {};
+    ASSERT_EQ(::stat(file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(ConfigFileTest, onlyOurOwnStaleTemporariesAreRemoved) {
+    const std::string ours = ".profiles.json." + Uuid::random().toString() + ".tmp";
+    const std::set<std::string> others{".profiles.json.not-a-uuid.tmp",
+                                       ".other.json." + Uuid::random().toString() + ".tmp", "profiles.json"};
+    for (const auto& name : others)
+        std::ofstream(dir_ / name) << "x";
+    std::ofstream(dir_ / ours) << "x";
+    const std::string linked = ".profiles.json." + Uuid::random().toString() + ".tmp";
+    fs::create_symlink("profiles.json", dir_ / linked);
+
+    EXPECT_EQ(ConfigFile::removeStaleTemporaries(file()), 1u);
+    auto expected = others;
+    expected.insert(linked);
+    EXPECT_EQ(entries(), expected);
+}
+
+TEST_F(ConfigFileTest, aVerifiedCopyIsNewAndExact) {
+    const std::string bytes = "{\xff not json";
+    ConfigFile::createVerified(bytes, dir_ / "copy.json");
+    EXPECT_EQ(readBytes(dir_ / "copy.json"), bytes);
+    EXPECT_THROW(ConfigFile::createVerified("other", dir_ / "copy.json"), FileError) << "never replaces";
+    EXPECT_EQ(readBytes(dir_ / "copy.json"), bytes);
+}
+
+TEST_F(ConfigFileTest, aCopyThatCannotBeWrittenWholeLeavesNothingBehind) {
+    // A file size limit makes the write fail part-way, as a full disk does.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(ConfigFile::createVerified("more than four bytes", dir_ / "copy.json"), FileError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(ConfigFileTest, limitsStopTheReadAndNameWhatWasCrossed) {
+    corvantis::DocumentLimits limits;
+    limits.maxBytes = 64;
+    put(std::string(65, ' '));
+    EXPECT_THROW(ConfigFile::read(file(), limits), corvantis::LimitError);
+
+    const auto importLimits = corvantis::DocumentLimits::forImport();
+    const std::pair<std::string, std::string> table[] = {
+        {"{\"name\": \"" + std::string(importLimits.maxStringBytes + 1, 'x') + "\"}", "longer than"},
+        {std::string(importLimits.maxObjects + 1, '{'), "more rules than"},
+    };
+    for (const auto& [bytes, reason] : table) {
+        try {
+            importLimits.check(bytes);
+            FAIL() << reason;
+        } catch (const corvantis::LimitError& error) {
+            EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+        }
+    }
+    try {
+        importLimits.checkSize(importLimits.maxBytes + 1);
+        FAIL() << "size";
+    } catch (const corvantis::LimitError& error) {
+        EXPECT_NE(std::string(error.what()).find("larger than"), std::string::npos) << error.what();
+    }
+}
+
+// The largest configuration the import limits must let through: every profile full, names at the bound.
+// One full profile is encoded; the whole document is at most a hundred of them.
+TEST(DocumentLimits, theLargestValidImportPasses) {
+    const auto limits = corvantis::DocumentLimits::forImport();
+    Configuration config;
+    corvantis::Profile& profile = config.profiles[0];
+    profile.name = std::string(limits.maxStringBytes, 'p');
+    for (std::size_t r = 0; r < Configuration::maxRulesPerProfile; ++r) {
+        corvantis::Rule rule;
+        rule.name = std::string(limits.maxStringBytes, 'r');
+        rule.action = corvantis::Action::shortcut;
+        rule.trigger = corvantis::Trigger(corvantis::Trigger::Kind::key, 122, 0x800000);
+        rule.output = corvantis::Trigger(corvantis::Trigger::Kind::key, 8, 0x100000);
+        profile.rules.push_back(rule);
+    }
+    const std::string bytes = corvantis::ConfigJson::encode(config.validated());
+    EXPECT_NO_THROW(limits.check(bytes));
+    EXPECT_LE(bytes.size() * Configuration::maxProfiles, limits.maxBytes);
+    const auto objects = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '{'));
+    // The document and its settings are two of them, once.
+    EXPECT_LE((objects - 2) * Configuration::maxProfiles + 2, limits.maxObjects);
+}
+
+TEST(UserDataFolder, followsTheXdgRules) {
+    struct Case {
+        const char* dataHome;
+        const char* home;
+        std::string expected;
+    };
+    const Case table[] = {
+        {"/data", "/home/u", "/data"},
+        {"relative/data", "/home/u", "/home/u/.local/share"},
+        {"", "/home/u/", "/home/u/.local/share"},
+        {nullptr, "/", "/.local/share"},
+    };
+    for (const auto& c : table) {
+        const auto folder = corvantis::userDataFolder([&](const char* name) -> const char* {
+            return std::string_view(name) == "XDG_DATA_HOME" ? c.dataHome : c.home;
+        });
+        EXPECT_EQ(folder.string(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");
+    }
+    // Neither set: the user database's home, never "//.local/share".
+    const auto fallback = corvantis::userDataFolder([](const char*) -> const char* { return nullptr; });
+    EXPECT_FALSE(fallback.string().starts_with("//")) << fallback;
+    EXPECT_TRUE(fallback.empty() || fallback.is_absolute()) << fallback;
 }
 
 }  // namespace

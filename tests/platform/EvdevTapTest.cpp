@@ -165,6 +165,18 @@ TEST_F(EvdevTapTest, KeyboardsHeldByAnotherProgramAreSkipped) {
     EXPECT_FALSE(busy.state->grabbed);
 }
 
+// The program that held it may end (a second copy started at the same moment): the keyboard is ours then.
+TEST_F(EvdevTapTest, AKeyboardHeldElsewhereIsGrabbedOnceItIsFreed) {
+    auto& busy = plug();
+    busy.state->grabResult = InputDevice::GrabResult::busy;
+    plug();
+    ASSERT_TRUE(install());
+    EXPECT_EQ(tap->grabbedCount(), 1u);
+    busy.state->grabResult = InputDevice::GrabResult::grabbed;
+    EXPECT_TRUE(spinUntil([&] { return busy.state->grabbed.load(); }, 10s));
+    EXPECT_TRUE(spinUntil([&] { return tap->grabbedCount() == 2u; }, 10s));
+}
+
 TEST_F(EvdevTapTest, InstallFailsWhenNoKeyboardCanBeGrabbed) {
     auto& busy = plug();
     busy.state->grabResult = InputDevice::GrabResult::busy;

@@ -84,10 +84,18 @@ TEST_F(ProcessGroupToolRunnerTest, PassesArgumentsVerbatimWithoutAShell) {
     EXPECT_EQ(result.output, "[display]\n[a b]\n[$HOME]\n[; rm -rf x]\n[]\n");
 }
 
-TEST_F(ProcessGroupToolRunnerTest, ReadsOutputLargerThanThePipeWhileTheToolRuns) {
-    const auto result = run(script("tool", "head -c 300000 /dev/zero; exit 0"));
+// The tool is never held up by a full pipe, and only the first 16 KiB are kept, with a line saying so.
+TEST_F(ProcessGroupToolRunnerTest, ReadsEverythingTheToolPrintsButKeepsOnlyTheStart) {
+    const auto result = run(script("tool", "head -c 300000 /dev/zero | tr '\\0' x; exit 0"));
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output.size(), 300000u);
+    EXPECT_EQ(result.output, std::string(16 * 1024, 'x') + "\n[output cut after 16 KiB]");
+
+    const auto endless = runUntilStopped(script("endless", "exec yes"));
+    EXPECT_EQ(endless.exitCode, -1);
+    EXPECT_EQ(endless.output.size(), 16 * 1024 + std::string("\n[output cut after 16 KiB]").size());
+
+    const auto small = run(script("small", "printf 'short'"));
+    EXPECT_EQ(small.output, "short");
 }
 
 TEST_F(ProcessGroupToolRunnerTest, ReportsProgramsThatCannotStart) {

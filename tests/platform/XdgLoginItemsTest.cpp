@@ -1,6 +1,7 @@
 #include "XdgLoginItems.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,8 @@ class XdgLoginItemsTest : public ::testing::Test {
         ASSERT_TRUE(dir_.isValid());
         oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
-        // A program path that needs every kind of quoting an autostart entry has.
-        program_ = makeProgram(R"(my apps/Cor$van`tis "100%" \edition)");
+        // A program path that needs every kind of quoting an autostart entry has ("%" aside, below).
+        program_ = makeProgram(R"(my apps/Cor$van`tis "100" \edition)");
     }
 
     void TearDown() override { qputenv("XDG_CONFIG_HOME", oldConfigHome_); }
@@ -106,6 +107,27 @@ TEST_F(XdgLoginItemsTest, EntryWhoseProgramWasRemovedIsNotFoundUntilRegisteredAg
     XdgLoginItems again(moved);
     EXPECT_EQ(again.registerItem(), std::nullopt);
     EXPECT_EQ(again.status(), LoginItemStatus::enabled);
+}
+
+// GLib looks the program up before it turns "%%" into "%", so it never finds such a path.
+TEST_F(XdgLoginItemsTest, AProgramPathWithAPercentSignIsNeverReportedAsStartingAtLogin) {
+    const auto program = makeProgram("100% apps/corvantis");
+    XdgLoginItems items(program);
+    const auto failure = items.registerItem();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find("%"), std::string::npos) << *failure;
+    EXPECT_FALSE(QFile::exists(entryPath()));
+    EXPECT_EQ(items.status(), LoginItemStatus::notRegistered);
+
+    writeEntry("[Desktop Entry]\nExec=" + QByteArray::fromStdString(*DesktopEntryExec::forProgram(program)) +
+               "\n");
+    EXPECT_EQ(items.status(), LoginItemStatus::notFound);
+}
+
+TEST_F(XdgLoginItemsTest, AFifoInPlaceOfTheEntryIsReadWithoutWaiting) {
+    QDir().mkpath(dir_.filePath("config/autostart"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(entryPath()).constData(), 0600), 0);
+    EXPECT_EQ(XdgLoginItems(program_).status(), LoginItemStatus::notFound);
 }
 
 TEST_F(XdgLoginItemsTest, RegisterOverwritesAnEntryTheDesktopWasToldToSkip) {

@@ -83,6 +83,7 @@ TEST_F(SettingsPageTest, EveryVolumeValueTheSliderTakesIsSavedAndShown) {
     EXPECT_EQ(saves.size(), 5);
     EXPECT_DOUBLE_EQ(store().config().settings.volumeStep, 1.5);
     EXPECT_EQ(value->text(), "1.5%");
+    store().flush();  // the write happens on the store's worker
     EXPECT_NE(fileText(store().url()).find("\"volumeStep\": 1.5"), std::string::npos)
         << fileText(store().url());
 }

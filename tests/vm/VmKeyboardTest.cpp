@@ -15,6 +15,8 @@
 #include "GuestPlatform.h"
 #include "GuestSession.h"
 #include "KeyboardChecks.h"
+#include "ProcessSignals.h"
+#include "SignalChecks.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ std::string executablePath() {
 }
 
 int runTapChild(corvantis::vmtest::GuestSession& session) {
+    // As the application sets itself up: stops ignored, termination through the event loop.
+    corvantis::ProcessSignals::ignoreJobControlStops();
+    corvantis::TerminationSignals termination([] { QCoreApplication::quit(); });
     session.engine().start();
     std::printf(session.engine().running() ? "READY\n" : "FAILED\n");
     std::fflush(stdout);
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
     corvantis::vmtest::CheckList checks;
     std::thread driver([&] {
         corvantis::vmtest::KeyboardChecks(session, checks, executablePath()).run();
+        corvantis::vmtest::SignalChecks(checks, executablePath()).run();
         QMetaObject::invokeMethod(
             &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "BoundedProcess.h"
 #include "CaptureBackend.h"
 
 namespace corvantis {
@@ -20,16 +21,20 @@ constexpr int kUsage = 2;
 constexpr int kNoBackend = 3;
 constexpr int kFullCaptureLimitMs = 30000;
 constexpr int kClipboardWaitMs = 3000;
+// Larger than the PNG of any screen there is (8K, uncompressed); a program that prints more is broken.
+constexpr qsizetype kMaxImageBytes = 256 * 1024 * 1024;
 
 int fail(int status, const char* message) {
     std::fprintf(stderr, "corvantis-capture: %s\n", message);
     return status;
 }
 
-// Runs a command to its end, feeding it `input`; its standard output when it exits with 0. The
-// user's selection has no time limit: it ends with the drag or with Escape.
+// Runs a command to its end, feeding it `input`; its standard output when it exits with 0 and printed
+// no more than an image can be. The user's selection has no time limit here: it ends with the drag,
+// with Escape, or with the application's watchdog ending this tool (and with it the command).
 std::optional<QByteArray> run(const ToolCommand& command, int limitMs, const QByteArray& input = {}) {
     QProcess process;
+    endWithThisTool(process);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (input.isEmpty()) {
         process.setStandardInputFile(QProcess::nullDevice());
@@ -42,15 +47,11 @@ std::optional<QByteArray> run(const ToolCommand& command, int limitMs, const QBy
         process.write(input);
         process.closeWriteChannel();
     }
-    if (!process.waitForFinished(limitMs)) {
-        process.kill();
-        process.waitForFinished();
+    BoundedOutput result = collectBounded(process, limitMs, kMaxImageBytes);
+    if (!result.succeeded) {
         return std::nullopt;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput();
+    return std::move(result.output);
 }
 
 bool isPng(const QByteArray& bytes) {
@@ -75,6 +76,7 @@ std::optional<QByteArray> captureArea(const CaptureBackend& backend) {
 // The copying program hands the clipboard to a background process of its own; done only once the
 // clipboard offers the image, so that success means the picture can be pasted.
 bool offerOnClipboard(const CaptureBackend& backend, const QByteArray& png) {
+    // Not tied to this tool: a copying program may stay behind to serve the clipboard.
     QProcess copy;
     copy.setStandardOutputFile(QProcess::nullDevice());
     copy.setStandardErrorFile(QProcess::nullDevice());

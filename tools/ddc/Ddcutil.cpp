@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "BoundedProcess.h"
+
 namespace corvantis {
 
 namespace {
@@ -10,6 +12,8 @@ namespace {
 // A detect over many buses can take several seconds; the caller bounds each request itself, so this
 // only keeps a forgotten tool from lingering.
 constexpr int kRunLimitMs = 30000;
+// More than any answer of ddcutil; an error text beyond it is cut, so the report stays readable.
+constexpr qsizetype kKeptOutputBytes = 16 * 1024;
 
 }  // namespace
 
@@ -22,18 +26,20 @@ DdcutilRun Ddcutil::run(const QStringList& arguments) const {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    endWithThisTool(process);
     process.start(path, arguments);
     if (!process.waitForStarted()) {
         return {false, QStringLiteral("ddcutil could not be started: %1").arg(process.errorString())};
     }
-    if (!process.waitForFinished(kRunLimitMs)) {
-        process.kill();
-        process.waitForFinished();
+    const BoundedOutput result = collectBounded(process, kRunLimitMs, kKeptOutputBytes);
+    QString output = QString::fromUtf8(result.output).trimmed();
+    if (result.cut) {
+        return {false, output + QStringLiteral("\n[ddcutil printed more than 16 KiB; the rest was cut]")};
+    }
+    if (result.stopped) {
         return {false, QStringLiteral("ddcutil did not answer in time.")};
     }
-    const QString output = QString::fromUtf8(process.readAll()).trimmed();
-    const bool succeeded = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return {succeeded, output};
+    return {result.succeeded, output};
 }
 
 QString Ddcutil::program() {

@@ -14,6 +14,8 @@ namespace {
 // While a device waits for its keys to be released, the reader looks again this often even if the
 // device reports nothing (the release may have been read before the wait began).
 constexpr int kRetryMilliseconds = 50;
+// How often a keyboard that another program holds is tried again.
+constexpr auto kBusyRetry = std::chrono::seconds(1);
 
 // Reads and drops what the device has queued; false when it went away.
 bool discardPending(InputDevice& device) {
@@ -46,7 +48,7 @@ bool DeviceReader::start() {
         return false;
     adopt(directory_->scan());
     const bool anyKeyboard = std::any_of(sources_.begin(), sources_.end(), [](const auto& source) {
-        return !source->gone && source->device->role() == DeviceRole::keyboard;
+        return !source->gone && !source->busy && source->device->role() == DeviceRole::keyboard;
     });
     if (!anyKeyboard) {
         stop();
@@ -85,7 +87,7 @@ void DeviceReader::run() {
         for (const auto& source : sources_)
             fds.push_back({source->device->fd(), POLLIN, 0});
 
-        const int ready = ::poll(fds.data(), fds.size(), anyWaiting() ? kRetryMilliseconds : -1);
+        const int ready = ::poll(fds.data(), fds.size(), pollTimeout());
         if (ready < 0 && errno != EINTR)
             return;
         if (fds[0].revents)
@@ -102,8 +104,9 @@ void DeviceReader::run() {
             directory_->drainWatch();
             adopt(directory_->scan());
         }
+        const auto now = std::chrono::steady_clock::now();
         for (auto& source : sources_) {
-            if (!source->grabbed && !source->gone)
+            if (!source->grabbed && !source->gone && (!source->busy || now >= source->retryAt))
                 tryGrab(*source);
         }
         pruneGone();
@@ -132,7 +135,10 @@ void DeviceReader::tryGrab(Source& source) {
     switch (device.grab()) {
         case InputDevice::GrabResult::grabbed:
             break;
-        case InputDevice::GrabResult::busy:  // another program holds it: leave it to that program
+        case InputDevice::GrabResult::busy:  // another program holds it: leave it to that program for now
+            source.busy = true;
+            source.retryAt = std::chrono::steady_clock::now() + kBusyRetry;
+            return;
         case InputDevice::GrabResult::gone:
             source.gone = true;
             return;
@@ -146,6 +152,7 @@ void DeviceReader::tryGrab(Source& source) {
     // With no key down, what came in meanwhile can only be releases the desktop has seen already.
     discardPending(device);
     source.grabbed = true;
+    source.busy = false;
     if (device.role() == DeviceRole::keyboard) {
         if (leds_.empty())
             translator_.setCapsLock(device.ledOn(LED_CAPSL));
@@ -271,7 +278,18 @@ void DeviceReader::updateGrabbedCount() {
 
 bool DeviceReader::anyWaiting() const {
     return std::any_of(sources_.begin(), sources_.end(),
-                       [](const auto& source) { return !source->grabbed && !source->gone; });
+                       [](const auto& source) { return !source->grabbed && !source->gone && !source->busy; });
+}
+
+bool DeviceReader::anyBusy() const {
+    return std::any_of(sources_.begin(), sources_.end(),
+                       [](const auto& source) { return source->busy && !source->gone; });
+}
+
+int DeviceReader::pollTimeout() const {
+    if (anyWaiting())
+        return kRetryMilliseconds;
+    return anyBusy() ? static_cast<int>(std::chrono::milliseconds(kBusyRetry).count()) : -1;
 }
 
 }  // namespace corvantis

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -46,6 +47,9 @@ class DeviceReader {
         std::unique_ptr<InputDevice> device;
         bool grabbed = false;
         bool gone = false;
+        // Held by another program: looked at again from time to time, since that program may end.
+        bool busy = false;
+        std::chrono::steady_clock::time_point retryAt{};
         // Keys this device holds down, so that a device that goes away releases them.
         std::set<unsigned> held;
         bool frameWritten = false;
@@ -62,6 +66,8 @@ class DeviceReader {
     void pruneGone();
     void updateGrabbedCount();
     bool anyWaiting() const;
+    bool anyBusy() const;
+    int pollTimeout() const;
 
     std::unique_ptr<DeviceDirectory> directory_;
     std::shared_ptr<VirtualKeyboard> keyboard_;

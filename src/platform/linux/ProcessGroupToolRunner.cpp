@@ -24,6 +24,9 @@ using Clock = std::chrono::steady_clock;
 // How long the output is still read after the group was killed; a member stuck in the kernel
 // must not hold the caller forever.
 constexpr auto drainGrace = std::chrono::milliseconds(500);
+// What is kept of a tool's output; the rest is read and dropped, so a tool that prints without end
+// neither blocks on its pipe nor fills our memory.
+constexpr std::size_t keptOutputBytes = 16 * 1024;
 // Poll interval when the kernel offers no process descriptor to wait on.
 constexpr auto exitPollInterval = std::chrono::milliseconds(10);
 
@@ -132,6 +135,9 @@ class Run {
         result.launched = true;
         result.exitCode = reap(pid_);
         drain(Clock::now() + drainGrace);
+        if (cut_) {
+            collected_ += "\n[output cut after " + std::to_string(keptOutputBytes / 1024) + " KiB]";
+        }
         result.output = std::move(collected_);
         return result;
     }
@@ -184,7 +190,10 @@ class Run {
         char buffer[4096];
         const ssize_t got = ::read(output_.get(), buffer, sizeof buffer);
         if (got > 0) {
-            collected_.append(buffer, static_cast<std::size_t>(got));
+            const auto room = keptOutputBytes - collected_.size();
+            const auto kept = std::min(room, static_cast<std::size_t>(got));
+            collected_.append(buffer, kept);
+            cut_ = cut_ || kept < static_cast<std::size_t>(got);
         } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
             output_.reset();
         }
@@ -211,6 +220,7 @@ class Run {
     bool terminated_ = false;
     bool killed_ = false;
     std::string collected_;
+    bool cut_ = false;
 };
 
 }  // namespace

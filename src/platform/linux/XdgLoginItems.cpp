@@ -8,13 +8,17 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <exception>
 #include <system_error>
 
+#include "ConfigFile.h"
 #include "DesktopEntryExec.h"
 
 namespace corvantis {
 
 namespace {
+
+constexpr std::size_t maxEntryBytes = 64 * 1024;
 
 std::filesystem::path toPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -49,11 +53,11 @@ struct AutostartEntry {
     bool skipped = false;
 };
 
-AutostartEntry readEntry(QFile& file) {
+AutostartEntry readEntry(const std::string& text) {
     AutostartEntry entry;
     bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QString& rawLine : QString::fromStdString(text).split('\n')) {
+        const QString line = rawLine.trimmed();
         if (line.startsWith('[')) {
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;
@@ -72,6 +76,19 @@ AutostartEntry readEntry(QFile& file) {
         }
     }
     return entry;
+}
+
+// GLib, which starts the autostart entries of most sessions, looks the program up before it expands the
+// "%%" of the Exec key: a program whose path holds "%" is looked for under a name with "%%" and not found.
+std::string asSessionLooksItUp(const std::string& program) {
+    std::string looked;
+    for (char c : program) {
+        looked += c;
+        if (c == '%') {
+            looked += '%';
+        }
+    }
+    return looked;
 }
 
 }  // namespace
@@ -94,19 +111,23 @@ std::filesystem::path XdgLoginItems::entryFile() {
 }
 
 LoginItemStatus XdgLoginItems::status() {
-    QFile file(toQString(entryFile()));
-    if (!file.exists()) {
+    std::error_code error;
+    if (std::filesystem::symlink_status(entryFile(), error).type() == std::filesystem::file_type::not_found) {
         return LoginItemStatus::notRegistered;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::string text;
+    try {
+        // Never blocks: anything but a regular file (a FIFO) is refused, as is an entry of absurd size.
+        text = ConfigFile::readBytes(entryFile(), maxEntryBytes);
+    } catch (const std::exception&) {
         return LoginItemStatus::notFound;
     }
-    const AutostartEntry entry = readEntry(file);
+    const AutostartEntry entry = readEntry(text);
     if (entry.skipped) {
         return LoginItemStatus::notRegistered;
     }
     const auto program = entry.exec ? DesktopEntryExec::program(*entry.exec) : std::nullopt;
-    if (!program || program->empty() || !isProgram(resolve(*program))) {
+    if (!program || program->empty() || !isProgram(resolve(asSessionLooksItUp(*program)))) {
         return LoginItemStatus::notFound;
     }
     return LoginItemStatus::enabled;
@@ -118,6 +139,10 @@ std::optional<std::string> XdgLoginItems::registerItem() {
         return "Corvantis cannot find its own program file (" + program_.string() + ") to start at login.";
     }
     const auto exec = DesktopEntryExec::forProgram(program_.string());
+    if (program_.string().find('%') != std::string::npos) {
+        return "The session cannot start a program whose path contains \"%\" (" + program_.string() +
+               ") at login; move Corvantis to a folder without it.";
+    }
     if (!exec) {
         return "The program path " + program_.string() + " cannot be written into an autostart entry.";
     }
@@ -134,9 +159,18 @@ std::optional<std::string> XdgLoginItems::registerItem() {
         "[Desktop Entry]\nType=Application\nName=Corvantis\n"
         "Comment=Keyboard remapper and hot-key utility\nExec=" +
         *exec + "\nIcon=corvantis\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
-    file.write(text.data(), static_cast<qint64>(text.size()));
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        file.cancelWriting();
+        return "Could not write the autostart entry: " + file.errorString().toStdString();
+    }
     if (!file.commit()) {
         return "Could not write the autostart entry: " + file.errorString().toStdString();
+    }
+    // Read back the way the session will read it: an entry it would not start is not left claiming to.
+    if (status() != LoginItemStatus::enabled) {
+        QFile::remove(toQString(entryFile()));
+        return "The autostart entry was written but the session would not start it from " +
+               entryFile().string() + "; it was removed again.";
     }
     return std::nullopt;
 }

@@ -1,0 +1,76 @@
+#include "DocumentLimits.h"
+
+#include <string>
+
+#include "Configuration.h"
+
+namespace corvantis {
+
+namespace {
+
+constexpr std::size_t kImportStringBytes = 256;
+// A pretty-printed rule without its name, with room to spare for unknown keys and wide numbers.
+constexpr std::size_t kRuleBytesBesidesName = 768;
+constexpr std::size_t kProfileBytesBesidesRules = 1024;
+constexpr std::size_t kDocumentBytesBesidesProfiles = 4096;
+constexpr std::size_t kObjectsPerRule = 3;
+// The document, its settings and a little room for unknown keys.
+constexpr std::size_t kObjectsBesidesRules = 64;
+
+std::string megabytes(std::size_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+}
+
+}  // namespace
+
+DocumentLimits DocumentLimits::forImport() {
+    constexpr std::size_t ruleBytes = kRuleBytesBesidesName + kImportStringBytes;
+    constexpr std::size_t profileBytes =
+        kProfileBytesBesidesRules + kImportStringBytes + Configuration::maxRulesPerProfile * ruleBytes;
+    DocumentLimits limits;
+    limits.maxStringBytes = kImportStringBytes;
+    limits.maxBytes = kDocumentBytesBesidesProfiles + Configuration::maxProfiles * profileBytes;
+    limits.maxObjects = kObjectsBesidesRules + Configuration::maxProfiles *
+                                                   (1 + Configuration::maxRulesPerProfile * kObjectsPerRule);
+    return limits;
+}
+
+void DocumentLimits::checkSize(std::size_t size) const {
+    if (size > maxBytes)
+        throw LimitError("the file is larger than " + megabytes(maxBytes) +
+                         ", more than any valid configuration can be");
+}
+
+void DocumentLimits::check(std::string_view bytes) const {
+    checkSize(bytes.size());
+    std::size_t objects = 0;
+    std::size_t stringStart = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            } else if (i - stringStart >= maxStringBytes) {  // this byte would be one too many
+                throw LimitError("a name or text in it is longer than " + std::to_string(maxStringBytes) +
+                                 " bytes");
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            stringStart = i + 1;
+        } else if (c == '{' && ++objects > maxObjects) {
+            throw LimitError("it holds more rules than " + std::to_string(Configuration::maxProfiles) +
+                             " profiles of " + std::to_string(Configuration::maxRulesPerProfile) +
+                             " rules can");
+        }
+    }
+}
+
+}  // namespace corvantis

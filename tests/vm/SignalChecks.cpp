@@ -1,0 +1,153 @@
+#include "SignalChecks.h"
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "KeyStream.h"
+#include "PhysicalKeyboard.h"
+#include "VirtualKeyboardIdentity.h"
+
+extern char** environ;
+
+namespace corvantis::vmtest {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string virtualName(virtualKeyboardIdentity.name);
+
+// A --tap-child process; killed and reaped when it goes out of scope.
+class TapChild {
+  public:
+    explicit TapChild(std::string self) {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        std::string argument = "--tap-child";
+        char* argv[] = {self.data(), argument.data(), nullptr};
+        if (::posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        pollfd ready{.fd = ends[0], .events = POLLIN, .revents = 0};
+        char line[64] = {};
+        ready_ = pid_ > 0 && ::poll(&ready, 1, 10000) > 0 && ::read(ends[0], line, sizeof line - 1) > 0 &&
+                 std::string_view(line).starts_with("READY");
+        ::close(ends[0]);
+    }
+    ~TapChild() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    TapChild(const TapChild&) = delete;
+    TapChild& operator=(const TapChild&) = delete;
+
+    bool ready() const { return ready_; }
+    pid_t pid() const { return pid_; }
+    bool stopped() const {
+        int status = 0;
+        return ::waitpid(pid_, &status, WUNTRACED | WNOHANG) == pid_ && WIFSTOPPED(status);
+    }
+    // Sends SIGTERM and waits up to `limit` for a normal exit; the exit status, or -1.
+    int terminate(std::chrono::milliseconds limit) {
+        ::kill(pid_, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+}  // namespace
+
+SignalChecks::SignalChecks(CheckList& checks, std::string self) : checks_(checks), self_(std::move(self)) {}
+
+void SignalChecks::run() {
+    stopSignalsAreIgnored();
+    heldKeyboardIsTakenOnceFreed();
+}
+
+void SignalChecks::stopSignalsAreIgnored() {
+    auto keyboard = PhysicalKeyboard::create("VM Signal Keyboard");
+    if (!checks_.check(keyboard != nullptr, "a keyboard for the signal checks can be made"))
+        return;
+    TapChild child(self_);
+    auto output = child.ready() ? KeyStream::openByName(virtualName, 5s) : nullptr;
+    const bool grabbed = eventually([&] { return keyboard->grabbedByOther(); }, 5s);
+    for (int number : {SIGTSTP, SIGTTIN, SIGTTOU})
+        ::kill(child.pid(), number);
+    std::this_thread::sleep_for(300ms);
+    const bool stopped = child.stopped();
+    if (stopped)
+        ::kill(child.pid(), SIGCONT);
+    keyboard->tap(KEY_A);
+    const auto typed = output ? output->collect(2, 3s, 300ms) : std::vector<KeyRecord>{};
+    checks_.check(child.ready() && grabbed && !stopped && describe(typed) == "+A -A",
+                  "Ctrl+Z, SIGTTIN and SIGTTOU leave the tap running and the keyboard usable",
+                  "ready " + std::to_string(child.ready()) + ", grabbed " + std::to_string(grabbed) +
+                      ", stopped " + std::to_string(stopped) + ", typed \"" + describe(typed) + "\"");
+    const int status = child.terminate(10s);
+    checks_.check(status == 0 && !keyboard->grabbedByOther(),
+                  "SIGTERM ends the program normally and gives the keyboard back",
+                  "exit status " + std::to_string(status));
+}
+
+void SignalChecks::heldKeyboardIsTakenOnceFreed() {
+    auto held = PhysicalKeyboard::create("VM Held Keyboard");
+    auto free = PhysicalKeyboard::create("VM Free Keyboard");
+    if (!checks_.check(held && free, "keyboards for the held-keyboard check can be made"))
+        return;
+    // Another program's grab, as a second copy started at the same moment would hold it.
+    const int other = ::open(held->node().c_str(), O_RDONLY | O_CLOEXEC);
+    const bool otherGrab = other >= 0 && ::ioctl(other, EVIOCGRAB, 1) == 0;
+    TapChild child(self_);
+    const bool freeTaken = eventually([&] { return free->grabbedByOther(); }, 5s);
+    if (other >= 0)
+        ::close(other);  // the other program ends
+    // The held keyboard now answers EBUSY only to the tap, once the tap has taken it.
+    const bool heldTaken = eventually([&] { return held->grabbedByOther(); }, 10s);
+    checks_.check(otherGrab && child.ready() && freeTaken && heldTaken,
+                  "a keyboard another program held at start is taken once that program lets go",
+                  "other grab " + std::to_string(otherGrab) + ", ready " + std::to_string(child.ready()) +
+                      ", free keyboard taken " + std::to_string(freeTaken) + ", held keyboard taken " +
+                      std::to_string(heldTaken));
+}
+
+}  // namespace corvantis::vmtest
