@@ -7,7 +7,9 @@
 #include <new>
 #include <vector>
 
+#include "EffectQueue.h"
 #include "EventEngine.h"
+#include "KeyRouter.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ namespace {
 
 class NullTap final : public EventTap {
   public:
-    bool install(Handler) override { return true; }
+    bool install(Handler, Settled) override { return true; }
     void enable() override {}
     void remove() override {}
 };
@@ -152,6 +154,45 @@ void BM_RightOptionTapPair(benchmark::State& state) {
         state.SkipWithError("the tap did not run on every release");
 }
 
+// The path of the tap's reader thread: the router alone, its effects queued for the main thread.
+struct ReaderBench {
+    KeyRouter router;
+    EffectQueue effects;
+    long routed = 0;
+
+    ReaderBench(std::size_t rules, Trigger target) {
+        auto snapshot = std::make_shared<RouterSnapshot>();
+        snapshot->rules = std::make_shared<const RuleSet>(profile(rules, target));
+        router.publish(std::move(snapshot));
+    }
+    void receive(const KeyboardEvent& event) {
+        benchmark::DoNotOptimize(router.receive(event, effects));
+        effects.commit();
+    }
+};
+
+void BM_ReaderUnmatchedKeyDown(benchmark::State& state) {
+    ReaderBench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
+    const KeyboardEvent down = event(KeyboardEvent::keyDown, 5);
+    measure(state, 1, [&] { bench.receive(down); });
+}
+
+// Includes taking the queued action on the other side.
+void BM_ReaderMatchedKeyDownAndKeyUp(benchmark::State& state) {
+    ReaderBench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
+    const KeyboardEvent down = event(KeyboardEvent::keyDown, 122);
+    const KeyboardEvent up = event(KeyboardEvent::keyUp, 122);
+    measure(state, 2, [&] {
+        bench.receive(down);
+        bench.receive(up);
+        bench.effects.drain([&](const RouterEffect&) { ++bench.routed; });
+    });
+    if (bench.routed != static_cast<long>(state.iterations()) + 1000)
+        state.SkipWithError("the rule did not run on every press");
+}
+
+BENCHMARK(BM_ReaderUnmatchedKeyDown)->Arg(1)->Arg(50)->Arg(500);
+BENCHMARK(BM_ReaderMatchedKeyDownAndKeyUp)->Arg(1)->Arg(50)->Arg(500);
 BENCHMARK(BM_MatchedKeyDownAndKeyUp)->Arg(1)->Arg(50)->Arg(500);
 BENCHMARK(BM_UnmatchedKeyDown)->Arg(1)->Arg(50)->Arg(500);
 BENCHMARK(BM_UnswallowedKeyUp)->Arg(1)->Arg(50)->Arg(500);

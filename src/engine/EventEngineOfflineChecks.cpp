@@ -10,7 +10,7 @@ namespace {
 // Stand-ins that keep the checks away from every device and every window.
 class DetachedTap final : public EventTap {
   public:
-    bool install(Handler) override { return false; }
+    bool install(Handler, Settled) override { return false; }
     void enable() override {}
     void remove() override {}
 };
