@@ -3,19 +3,11 @@
 #include <chrono>
 #include <utility>
 
-#include "Modifiers.h"
+#include "KeyEvents.h"
+#include "KeyVocabulary.h"
 
 namespace corvantis {
 namespace {
-
-constexpr std::int64_t kEscape = 53;
-constexpr std::int64_t kRightOption = 61;
-// Control+Shift+Command: with Escape, the emergency pause.
-constexpr std::uint64_t kEmergencyModifiers = Modifiers::control | Modifiers::shift | Modifiers::command;
-static_assert(kEmergencyModifiers == 0x160000);
-constexpr std::uint32_t kMediaStateMask = 0xFE00;
-constexpr std::uint32_t kMediaKeyDownOrUp = 0x0A00;
-constexpr std::uint32_t kMediaKeyDown = 0x0A00;
 
 bool isTapInterrupted(std::uint32_t type) {
     return type == KeyboardEvent::tapDisabledByTimeout || type == KeyboardEvent::tapDisabledByUserInput;
@@ -84,7 +76,8 @@ Verdict KeyRouter::receive(const KeyboardEvent& event, EffectSink& effects) {
 
     const std::int64_t keycode = event.keycode;
     const std::uint64_t modifiers = event.flags & Modifiers::mask;
-    if (event.type == KeyboardEvent::keyDown && keycode == kEscape && modifiers == kEmergencyModifiers) {
+    if (event.type == KeyboardEvent::keyDown && keycode == KeyCode::escape &&
+        modifiers == emergencyModifiers) {
         emergency(effects);
         return Verdict::pass;
     }
@@ -95,14 +88,11 @@ Verdict KeyRouter::receive(const KeyboardEvent& event, EffectSink& effects) {
             return receiveKey(Trigger(Trigger::Kind::key, keycode, modifiers),
                               event.type == KeyboardEvent::keyDown, event.autorepeat != 0, effects);
         case KeyboardEvent::systemDefined: {
-            if (event.subtype != KeyboardEvent::mediaSubtype)
+            const auto media = KeyEvents::decodeMedia(event);
+            if (!media)
                 return Verdict::pass;
-            const auto data1 = static_cast<std::uint64_t>(event.data1);
-            if ((data1 & kMediaStateMask) != kMediaKeyDownOrUp)
-                return Verdict::pass;
-            const auto mediaType = static_cast<std::int64_t>((data1 >> 16) & 0xFFFF);
-            return receiveKey(Trigger(Trigger::Kind::media, mediaType, modifiers),
-                              (data1 & 0xFF00) == kMediaKeyDown, (data1 & 1) == 1, effects);
+            return receiveKey(Trigger(Trigger::Kind::media, media->type, modifiers), media->down,
+                              media->repeat, effects);
         }
         case KeyboardEvent::flagsChanged:
             return receiveFlags(event, effects);
@@ -151,7 +141,7 @@ Verdict KeyRouter::receiveKey(const Trigger& trigger, bool down, bool repeat, Ef
         suppressed_.insert(token);
         const std::uint64_t session = snapshot_->recording;
         endedRecording_ = session;
-        if (trigger.kind == Trigger::Kind::key && trigger.code == kEscape)
+        if (trigger.kind == Trigger::Kind::key && trigger.code == KeyCode::escape)
             cancelRecording(session, effects);
         else
             capture(trigger, effects);
@@ -191,8 +181,9 @@ Verdict KeyRouter::receiveFlags(const KeyboardEvent& event, EffectSink& effects)
     if (modifierHolds_.release(keycode) != ModifierHolds::Release::tap)
         return Verdict::pass;
 
-    const Trigger tap = keycode == kRightOption ? Trigger(Trigger::Kind::rightOption, kRightOption, 0)
-                                                : Trigger(Trigger::Kind::modifier, keycode, 0);
+    const Trigger tap = keycode == KeyCode::rightOption
+                            ? Trigger(Trigger::Kind::rightOption, KeyCode::rightOption, 0)
+                            : Trigger(Trigger::Kind::modifier, keycode, 0);
     if (recording()) {
         endedRecording_ = snapshot_->recording;
         capture(tap, effects);

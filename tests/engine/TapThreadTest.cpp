@@ -45,7 +45,7 @@ class TapThreadTest : public ::testing::Test {
         engine.onAction = [this](const Rule& rule) { actions.push_back(rule.name); };
         engine.onPanic = [this] { ++panics; };
         permissions.grantAll();
-        engine.setRules({makeRule("F1", key(122))});
+        engine.setRules({makeRule("F1", key(KeyCode::f1))});
         engine.start();
     }
     static void mainThreadCatchesUp() { QCoreApplication::processEvents(); }
@@ -64,7 +64,8 @@ constexpr Verdict suppress = Verdict::suppress;
 
 TEST_F(TapThreadTest, AMatchedKeyIsSwallowedAtOnceAndItsRuleRunsOnTheMainThread) {
     engine.setMonitoring(true);
-    EXPECT_EQ(tap.feed({keyDown(122), keyUp(122), keyDown(5)}), (Verdicts{suppress, suppress, pass}));
+    EXPECT_EQ(tap.feed({keyDown(KeyCode::f1), keyUp(KeyCode::f1), keyDown(KeyCode::g)}),
+              (Verdicts{suppress, suppress, pass}));
     EXPECT_TRUE(actions.empty());
     EXPECT_TRUE(engine.events().isEmpty());
 
@@ -74,7 +75,9 @@ TEST_F(TapThreadTest, AMatchedKeyIsSwallowedAtOnceAndItsRuleRunsOnTheMainThread)
 }
 
 TEST_F(TapThreadTest, TheEmergencyShortcutPausesBeforeTheMainThreadHearsOfIt) {
-    EXPECT_EQ(tap.feed({keyDown(53, 0x160000), keyDown(122), keyUp(122)}), (Verdicts{pass, pass, pass}));
+    EXPECT_EQ(
+        tap.feed({keyDown(KeyCode::escape, emergencyModifiers), keyDown(KeyCode::f1), keyUp(KeyCode::f1)}),
+        (Verdicts{pass, pass, pass}));
     EXPECT_FALSE(engine.paused());
 
     mainThreadCatchesUp();
@@ -84,14 +87,14 @@ TEST_F(TapThreadTest, TheEmergencyShortcutPausesBeforeTheMainThreadHearsOfIt) {
     EXPECT_TRUE(actions.empty());
 
     engine.setPaused(false);
-    EXPECT_EQ(tap.feed({keyDown(122), keyUp(122)}), (Verdicts{suppress, suppress}));
+    EXPECT_EQ(tap.feed({keyDown(KeyCode::f1), keyUp(KeyCode::f1)}), (Verdicts{suppress, suppress}));
 }
 
 TEST_F(TapThreadTest, ACaptureReachesOnlyTheRecordingItWasMadeFor) {
     std::vector<Trigger> first;
     std::vector<Trigger> second;
     engine.record([&first](const Trigger& trigger) { first.push_back(trigger); });
-    EXPECT_EQ(tap.feed({keyDown(5), keyDown(6), keyUp(5), keyUp(6)}),
+    EXPECT_EQ(tap.feed({keyDown(KeyCode::g), keyDown(KeyCode::z), keyUp(KeyCode::g), keyUp(KeyCode::z)}),
               (Verdicts{suppress, pass, suppress, pass}))
         << "the recording ended with its first key";
     // The main thread starts another recording before it got to the capture.
@@ -101,14 +104,14 @@ TEST_F(TapThreadTest, ACaptureReachesOnlyTheRecordingItWasMadeFor) {
     EXPECT_TRUE(second.empty());
     EXPECT_TRUE(engine.recording());
 
-    EXPECT_EQ(tap.feed({keyDown(7), keyUp(7)}), (Verdicts{suppress, suppress}));
+    EXPECT_EQ(tap.feed({keyDown(KeyCode::x), keyUp(KeyCode::x)}), (Verdicts{suppress, suppress}));
     mainThreadCatchesUp();
-    EXPECT_EQ(second, std::vector<Trigger>{key(7)});
+    EXPECT_EQ(second, std::vector<Trigger>{key(KeyCode::x)});
     EXPECT_FALSE(engine.recording());
 }
 
 TEST_F(TapThreadTest, StoppingCarriesOutWhatTheTapThreadAlreadyDecided) {
-    tap.feed({keyDown(122), keyUp(122)});
+    tap.feed({keyDown(KeyCode::f1), keyUp(KeyCode::f1)});
     engine.stop();
     EXPECT_EQ(actions, std::vector<std::string>{"F1"});
 }

@@ -17,6 +17,7 @@
 
 #include "GuestPlatform.h"
 #include "GuestSession.h"
+#include "KeyVocabulary.h"
 #include "MainThread.h"
 #include "Modifiers.h"
 #include "VirtualKeyboardIdentity.h"
@@ -35,9 +36,6 @@ constexpr auto quietSpell = 300ms;
 // Longer than the action runner's guard against a rule firing twice in a row.
 constexpr auto pastRepeatGuard = 300ms;
 const std::string virtualName(virtualKeyboardIdentity.name);
-
-constexpr std::int64_t keyF1 = 122, keyF2 = 120, keyF5 = 96, keyK = 40;
-constexpr std::int64_t mediaNext = 17;
 
 Rule makeRule(const char* name, Trigger trigger, Action action, std::optional<Trigger> output = {}) {
     Rule rule;
@@ -75,13 +73,15 @@ std::string micros(std::int64_t nanoseconds) {
 
 KeyboardChecks::KeyboardChecks(GuestSession& session, CheckList& checks, std::string self)
     : session_(session), checks_(checks), self_(std::move(self)) {
-    rules_.copy = makeRule("F1 copies", Trigger(Trigger::Kind::key, keyF1, 0), Action::copy);
-    rules_.tap = makeRule("Right Alt tap", Trigger(Trigger::Kind::rightOption, 61, 0), Action::shortcut,
-                          Trigger(Trigger::Kind::key, keyK, Modifiers::control | Modifiers::option));
-    rules_.shifted =
-        makeRule("Shift F2 pastes", Trigger(Trigger::Kind::key, keyF2, Modifiers::shift), Action::paste);
-    rules_.media = makeRule("Next plays", Trigger(Trigger::Kind::media, mediaNext, 0), Action::playPause);
-    rules_.step = makeRule("F5 louder", Trigger(Trigger::Kind::key, keyF5, 0), Action::volumeUp);
+    rules_.copy = makeRule("F1 copies", Trigger(Trigger::Kind::key, KeyCode::f1, 0), Action::copy);
+    rules_.tap = makeRule("Right Alt tap", Trigger(Trigger::Kind::rightOption, KeyCode::rightOption, 0),
+                          Action::shortcut,
+                          Trigger(Trigger::Kind::key, KeyCode::k, Modifiers::control | Modifiers::option));
+    rules_.shifted = makeRule("Shift F2 pastes", Trigger(Trigger::Kind::key, KeyCode::f2, Modifiers::shift),
+                              Action::paste);
+    rules_.media =
+        makeRule("Next plays", Trigger(Trigger::Kind::media, MediaKey::next, 0), Action::playPause);
+    rules_.step = makeRule("F5 louder", Trigger(Trigger::Kind::key, KeyCode::f5, 0), Action::volumeUp);
 }
 
 KeyboardChecks::~KeyboardChecks() = default;
@@ -318,7 +318,7 @@ void KeyboardChecks::recording() {
     const auto got = output(2);
     const auto [recorded, still] =
         onMain([&] { return std::pair(session_.recorded(), session_.engine().recording()); });
-    const Trigger expected(Trigger::Kind::key, 99, Modifiers::command);
+    const Trigger expected(Trigger::Kind::key, KeyCode::f3, Modifiers::command);
     checks_.check(describe(got) == "+LEFTMETA -LEFTMETA" && recorded == expected && !still,
                   "recording through the tap captures Super+F3 and swallows F3",
                   "output \"" + describe(got) + "\", captured " + (recorded ? recorded->label() : "nothing"));
