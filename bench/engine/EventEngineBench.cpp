@@ -7,7 +7,11 @@
 #include <new>
 #include <vector>
 
+#include "EffectQueue.h"
 #include "EventEngine.h"
+#include "KeyEvents.h"
+#include "KeyRouter.h"
+#include "KeyVocabulary.h"
 
 namespace {
 
@@ -33,7 +37,7 @@ namespace {
 
 class NullTap final : public EventTap {
   public:
-    bool install(Handler) override { return true; }
+    bool install(Handler, Settled) override { return true; }
     void enable() override {}
     void remove() override {}
 };
@@ -55,13 +59,9 @@ class Granted final : public Permissions {
     void requestScreenRecording() override {}
 };
 
-KeyboardEvent event(std::uint32_t type, std::int64_t keycode, std::uint64_t flags = 0) {
-    KeyboardEvent e;
-    e.type = type;
-    e.keycode = keycode;
-    e.flags = flags;
-    return e;
-}
+using KeyEvents::flagsChanged;
+using KeyEvents::keyDown;
+using KeyEvents::keyUp;
 
 // `target` first, then distinct keys, media keys and taps up to `count` rules, all enabled.
 std::vector<Rule> profile(std::size_t count, Trigger target) {
@@ -117,9 +117,9 @@ void measure(benchmark::State& state, int eventsPerIteration, Feed feed) {
 }
 
 void BM_MatchedKeyDownAndKeyUp(benchmark::State& state) {
-    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
-    const KeyboardEvent down = event(KeyboardEvent::keyDown, 122);
-    const KeyboardEvent up = event(KeyboardEvent::keyUp, 122);
+    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, KeyCode::f1, 0));
+    const KeyboardEvent down = keyDown(KeyCode::f1);
+    const KeyboardEvent up = keyUp(KeyCode::f1);
     measure(state, 2, [&] {
         benchmark::DoNotOptimize(bench.engine.receive(down));
         benchmark::DoNotOptimize(bench.engine.receive(up));
@@ -129,21 +129,23 @@ void BM_MatchedKeyDownAndKeyUp(benchmark::State& state) {
 }
 
 void BM_UnmatchedKeyDown(benchmark::State& state) {
-    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
-    const KeyboardEvent down = event(KeyboardEvent::keyDown, 5);
+    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, KeyCode::f1, 0));
+    const KeyboardEvent down = keyDown(KeyCode::g);
     measure(state, 1, [&] { benchmark::DoNotOptimize(bench.engine.receive(down)); });
 }
 
 void BM_UnswallowedKeyUp(benchmark::State& state) {
-    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, 122, 0));
-    const KeyboardEvent up = event(KeyboardEvent::keyUp, 5);
+    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, KeyCode::f1, 0));
+    const KeyboardEvent up = keyUp(KeyCode::g);
     measure(state, 1, [&] { benchmark::DoNotOptimize(bench.engine.receive(up)); });
 }
 
 void BM_RightOptionTapPair(benchmark::State& state) {
-    Bench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::rightOption, 61, 0));
-    const KeyboardEvent press = event(KeyboardEvent::flagsChanged, 61, 0x80040);
-    const KeyboardEvent release = event(KeyboardEvent::flagsChanged, 61, 0);
+    Bench bench(static_cast<std::size_t>(state.range(0)),
+                Trigger(Trigger::Kind::rightOption, KeyCode::rightOption, 0));
+    const KeyboardEvent press =
+        flagsChanged(KeyCode::rightOption, Modifiers::option | DeviceBit::rightOption);
+    const KeyboardEvent release = flagsChanged(KeyCode::rightOption, 0);
     measure(state, 2, [&] {
         benchmark::DoNotOptimize(bench.engine.receive(press));
         benchmark::DoNotOptimize(bench.engine.receive(release));
@@ -152,6 +154,45 @@ void BM_RightOptionTapPair(benchmark::State& state) {
         state.SkipWithError("the tap did not run on every release");
 }
 
+// The path of the tap's reader thread: the router alone, its effects queued for the main thread.
+struct ReaderBench {
+    KeyRouter router;
+    EffectQueue effects;
+    long routed = 0;
+
+    ReaderBench(std::size_t rules, Trigger target) {
+        auto snapshot = std::make_shared<RouterSnapshot>();
+        snapshot->rules = std::make_shared<const RuleSet>(profile(rules, target));
+        router.publish(std::move(snapshot));
+    }
+    void receive(const KeyboardEvent& event) {
+        benchmark::DoNotOptimize(router.receive(event, effects));
+        effects.commit();
+    }
+};
+
+void BM_ReaderUnmatchedKeyDown(benchmark::State& state) {
+    ReaderBench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, KeyCode::f1, 0));
+    const KeyboardEvent down = keyDown(KeyCode::g);
+    measure(state, 1, [&] { bench.receive(down); });
+}
+
+// Includes taking the queued action on the other side.
+void BM_ReaderMatchedKeyDownAndKeyUp(benchmark::State& state) {
+    ReaderBench bench(static_cast<std::size_t>(state.range(0)), Trigger(Trigger::Kind::key, KeyCode::f1, 0));
+    const KeyboardEvent down = keyDown(KeyCode::f1);
+    const KeyboardEvent up = keyUp(KeyCode::f1);
+    measure(state, 2, [&] {
+        bench.receive(down);
+        bench.receive(up);
+        bench.effects.drain([&](const RouterEffect&) { ++bench.routed; });
+    });
+    if (bench.routed != static_cast<long>(state.iterations()) + 1000)
+        state.SkipWithError("the rule did not run on every press");
+}
+
+BENCHMARK(BM_ReaderUnmatchedKeyDown)->Arg(1)->Arg(50)->Arg(500);
+BENCHMARK(BM_ReaderMatchedKeyDownAndKeyUp)->Arg(1)->Arg(50)->Arg(500);
 BENCHMARK(BM_MatchedKeyDownAndKeyUp)->Arg(1)->Arg(50)->Arg(500);
 BENCHMARK(BM_UnmatchedKeyDown)->Arg(1)->Arg(50)->Arg(500);
 BENCHMARK(BM_UnswallowedKeyUp)->Arg(1)->Arg(50)->Arg(500);

@@ -1,6 +1,6 @@
 // Added latency of the tap's pass-through path: from a key event written into a keyboard's pipe to
-// its write on the virtual keyboard, through the reader thread, the main thread's verdict (pass) and
-// back. Reports the median and the 99th percentile of the samples besides the mean time per key.
+// its write on the virtual keyboard, through the reader thread and the handler it calls (pass). Reports the
+// median and the 99th percentile of the samples besides the mean time per key.
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +34,8 @@ double percentile(std::vector<double> samples, double fraction) {
     return samples[index];
 }
 
-// state.range(0): the evdev key sent. A key with a virtual key goes through the main thread's verdict;
-// one without (KEY_KPLEFTPAREN) is written straight away, which shows the reader's own share.
+// state.range(0): the evdev key sent. A key with a virtual key goes through the handler; one without
+// (KEY_KPLEFTPAREN) is written straight away, which shows the reader's own share.
 void passThroughLatency(benchmark::State& state) {
     auto& app = application();
     const auto code = static_cast<unsigned>(state.range(0));
@@ -49,10 +49,8 @@ void passThroughLatency(benchmark::State& state) {
     auto hub = std::make_shared<testing::FakeDirectory::Hub>();
     testing::FakeKeyboard board("/dev/input/event0");
     hub->plug(board.device());
-    EvdevTap tap(
-        keyboard, [hub] { return std::make_unique<testing::FakeDirectory>(hub); },
-        std::chrono::milliseconds(500));
-    if (!tap.install([](const KeyboardEvent&) { return Verdict::pass; })) {
+    EvdevTap tap(keyboard, [hub] { return std::make_unique<testing::FakeDirectory>(hub); });
+    if (!tap.install([](const KeyboardEvent&) { return Verdict::pass; }, [] {})) {
         state.SkipWithError("the tap did not install");
         return;
     }

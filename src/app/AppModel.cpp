@@ -63,6 +63,12 @@ void AppModel::wire() {
             self->store_->setPaused(true);
         }
     };
+    // The engine follows the store as it changes; it rebuilds its index only when the rules differ.
+    connect(store_.get(), &Store::configChanged, this,
+            [this] { engine_->setRules(store_->profile().rules); });
+    connect(store_.get(), &Store::pausedChanged, this, [this](bool paused) { engine_->setPaused(paused); });
+    engine_->setRules(store_->profile().rules);
+    engine_->setPaused(store_->paused());
 }
 
 // The tap's callback must return at once, so the action runs in a later turn of the event loop, with
@@ -81,8 +87,6 @@ void AppModel::runLater(const Rule& rule) {
 void AppModel::refresh() {
     login_->refreshStatus();
     readPermissions();
-    engine_->setRules(store_->profile().rules);
-    engine_->setPaused(store_->paused());
 }
 
 void AppModel::readPermissions() {

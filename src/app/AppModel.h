@@ -51,8 +51,8 @@ class AppModel : public QObject {
     bool screenRecording() const { return screenRecording_; }
     bool secureInput() const { return secureInput_; }
 
-    // Re-reads the login item and the permissions and hands the selected profile's rules and the pause
-    // switch to the engine. The engine sees configuration changes only from here.
+    // Re-reads the login item and the permissions. (The engine follows the store's rules and pause
+    // switch by itself, through the store's change signals.)
     void refresh();
     // Refreshes, installs the tap if the permissions allow, and scans the displays once when a monitor
     // is chosen but none is known yet.

@@ -17,6 +17,7 @@
 #include "ConfigFile.h"
 #include "Configuration.h"
 #include "EventEngine.h"
+#include "KeyVocabulary.h"
 #include "Rule.h"
 #include "RulePolicy.h"
 #include "Trigger.h"
@@ -52,7 +53,7 @@ void check(bool condition, std::string_view name) {
 // The F1 key, enabled, toggling the input source.
 Rule baseRule() {
     Rule rule;
-    rule.trigger = Trigger(Trigger::Kind::key, 122, 0);
+    rule.trigger = Trigger(Trigger::Kind::key, KeyCode::f1, 0);
     rule.enabled = true;
     return rule;
 }
@@ -75,20 +76,23 @@ void policyChecks() {
     check(winner != nullptr && winner->id == r.id, "disabled duplicate is ignored");
 
     const std::vector<Rule> single{r};
-    check(RulePolicy::resolved(Trigger(Trigger::Kind::key, 122, 0x100000), single) == nullptr,
-          "modifiers match exactly");
+    check(
+        RulePolicy::resolved(Trigger(Trigger::Kind::key, KeyCode::f1, Modifiers::command), single) == nullptr,
+        "modifiers match exactly");
 
     Rule s = r;
     s.action = Action::shortcut;
     s.output = *r.trigger;
     check(!RulePolicy::executable(s, std::vector<Rule>{s}), "self shortcut is blocked");
-    s.output = Trigger(Trigger::Kind::media, 16, 0);
+    s.output = Trigger(Trigger::Kind::media, MediaKey::playPause, 0);
     check(!RulePolicy::executable(s, std::vector<Rule>{s}), "invalid target is blocked");
 }
 
 void labelChecks() {
-    check(Trigger(Trigger::Kind::media, 0, 0).label() == "Volume Up", "NX media volume code");
-    check(Trigger(Trigger::Kind::media, 2, 0).label() == "Brightness Up", "NX media brightness code");
+    check(Trigger(Trigger::Kind::media, MediaKey::volumeUp, 0).label() == "Volume Up",
+          "NX media volume code");
+    check(Trigger(Trigger::Kind::media, MediaKey::brightnessUp, 0).label() == "Brightness Up",
+          "NX media brightness code");
 }
 
 bool rejected(const Configuration& config) {

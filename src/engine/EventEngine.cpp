@@ -1,23 +1,16 @@
 #include "EventEngine.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QPointer>
 #include <QTime>
 #include <utility>
 
-#include "Modifiers.h"
+#include "KeyToken.h"
 #include "MonitorLines.h"
 
 namespace corvantis {
 namespace {
-
-constexpr std::int64_t kEscape = 53;
-// Control+Shift+Command: with Escape, the emergency pause.
-constexpr std::uint64_t kEmergencyModifiers = Modifiers::control | Modifiers::shift | Modifiers::command;
-static_assert(kEmergencyModifiers == 0x160000);
-constexpr std::uint32_t kMediaStateMask = 0xFE00;
-constexpr std::uint32_t kMediaKeyDownOrUp = 0x0A00;
-constexpr std::uint32_t kMediaKeyDown = 0x0A00;
 
 const QString& statusStopped() {
     static const QString text = QStringLiteral("Engine stopped");
@@ -60,10 +53,6 @@ const QString& statusIdleWithoutTap() {
     return text;
 }
 
-bool isTapDisabled(std::uint32_t type) {
-    return type == KeyboardEvent::tapDisabledByTimeout || type == KeyboardEvent::tapDisabledByUserInput;
-}
-
 bool isRoutedType(std::uint32_t type) {
     return type == KeyboardEvent::keyDown || type == KeyboardEvent::keyUp ||
            type == KeyboardEvent::flagsChanged || type == KeyboardEvent::systemDefined;
@@ -78,7 +67,10 @@ EventEngine::EventEngine(EventTap& tap, LocalEventMonitor& localMonitor, const P
       localMonitor_(localMonitor),
       permissions_(permissions),
       status_(statusStopped()),
+      ruleSet_(std::make_shared<const RuleSet>(std::vector<Rule>{})),
+      mainThread_(std::this_thread::get_id()),
       timeFormat_(MonitorLines::timeFormat(QLocale::system())) {
+    publish();
     recordingTimer_.setSingleShot(true);
     // The timer is the engine's own, but the time-out still holds the engine only weakly.
     QObject::connect(&recordingTimer_, &QTimer::timeout, &recordingTimer_,
@@ -101,6 +93,7 @@ void EventEngine::setMonitoring(bool on) {
     if (monitoring_ == on)
         return;
     monitoring_ = on;
+    publish();
     emit monitoringChanged();
 }
 
@@ -112,134 +105,107 @@ void EventEngine::setEvents(const QStringList& lines) {
 }
 
 void EventEngine::setRules(std::vector<Rule> rules) {
-    rules_ = std::move(rules);
-    ruleIndex_.rebuild(rules_);
+    if (rules == ruleSet_->rules())
+        return;
+    ruleSet_ = std::make_shared<const RuleSet>(std::move(rules));
+    publish();
 }
+
+void EventEngine::setPaused(bool paused) {
+    if (paused_ == paused)
+        return;
+    paused_ = paused;
+    publish();
+}
+
+void EventEngine::publish() {
+    router_.publish(std::make_shared<const RouterSnapshot>(RouterSnapshot{
+        .rules = ruleSet_,
+        .paused = paused_,
+        .monitoring = monitoring_,
+        .recording = recordingSession_,
+        .panicsSeen = panicsSeen_,
+    }));
+}
+
+// Effects of an event routed on this thread are carried out before receive() returns.
+class EventEngine::ImmediateEffects final : public EffectSink {
+  public:
+    explicit ImmediateEffects(EventEngine& engine) : engine_(engine) {}
+    void push(RouterEffect&& effect) override { engine_.apply(effect); }
+
+  private:
+    EventEngine& engine_;
+};
 
 Verdict EventEngine::receive(const KeyboardEvent& event) {
-    if (isTapDisabled(event.type)) {
-        handleTapDisabled();
-        return Verdict::pass;
-    }
-    if (event.userData == injectionMarker)
-        return Verdict::pass;
+    ImmediateEffects effects(*this);
+    return router_.receive(event, effects);
+}
 
-    const std::int64_t keycode = event.keycode;
-    const std::uint64_t modifiers = event.flags & Modifiers::mask;
-    if (event.type == KeyboardEvent::keyDown && keycode == kEscape && modifiers == kEmergencyModifiers) {
-        handleEmergency();
-        return Verdict::pass;
-    }
+// The tap's handler. A tap with a thread of its own routes there and queues the effects; one that
+// calls from the main thread (the fake) gets them carried out at once.
+Verdict EventEngine::receiveOnTapThread(const KeyboardEvent& event) {
+    if (std::this_thread::get_id() == mainThread_)
+        return receive(event);
+    return router_.receive(event, effects_);
+}
 
-    switch (event.type) {
-        case KeyboardEvent::keyDown:
-        case KeyboardEvent::keyUp:
-            return receiveKey(Trigger(Trigger::Kind::key, keycode, modifiers),
-                              event.type == KeyboardEvent::keyDown, event.autorepeat != 0);
-        case KeyboardEvent::systemDefined: {
-            if (event.subtype != KeyboardEvent::mediaSubtype)
-                return Verdict::pass;
-            const auto data1 = static_cast<std::uint64_t>(event.data1);
-            if ((data1 & kMediaStateMask) != kMediaKeyDownOrUp)
-                return Verdict::pass;
-            const auto mediaType = static_cast<std::int64_t>((data1 >> 16) & 0xFFFF);
-            return receiveKey(Trigger(Trigger::Kind::media, mediaType, modifiers),
-                              (data1 & 0xFF00) == kMediaKeyDown, (data1 & 1) == 1);
-        }
-        case KeyboardEvent::flagsChanged:
-            return receiveFlags(event);
-        default:
-            return Verdict::pass;
+// The event has been written out: only now may its effects run, or a shortcut a rule posts could
+// overtake it.
+void EventEngine::settledOnTapThread() {
+    if (effects_.commit())
+        QMetaObject::invokeMethod(this, &EventEngine::drainEffects, Qt::QueuedConnection);
+}
+
+void EventEngine::drainEffects() {
+    effects_.drain([this](const RouterEffect& effect) { apply(effect); });
+}
+
+void EventEngine::apply(const RouterEffect& effect) {
+    switch (effect.kind) {
+        case RouterEffect::Kind::action:
+            if (onAction)
+                onAction(*effect.rule);
+            return;
+        case RouterEffect::Kind::capture:
+            if (recording_ && effect.recording == recordingSession_)
+                capture(effect.trigger);
+            return;
+        case RouterEffect::Kind::cancelRecording:
+            if (recording_ && effect.recording == recordingSession_)
+                cancelRecord();
+            return;
+        case RouterEffect::Kind::panic:
+            ++panicsSeen_;
+            handleEmergency();
+            return;
+        case RouterEffect::Kind::interrupted:
+            handleInterruption();
+            return;
+        case RouterEffect::Kind::monitorKey:
+            logAt(MonitorLines::keyLine(effect.trigger, effect.down, effect.repeat), effect.time);
+            return;
+        case RouterEffect::Kind::monitorFlags:
+            logAt(MonitorLines::flagsLine(effect.trigger.code, effect.flags), effect.time);
+            return;
     }
 }
 
-void EventEngine::handleTapDisabled() {
+// The tap missed events (on evdev: the kernel's buffer overflowed) and the router started afresh.
+void EventEngine::handleInterruption() {
     if (tapInstalled_)
         tap_.enable();
-    suppressed_.clear();
-    modifierHolds_.clear();
     setStatus(statusTapReenabled());
 }
 
-// Comes before every look at `paused` or `recording`, so it works in every state. The key itself
-// goes on to the system.
 void EventEngine::handleEmergency() {
     cancelRecord();
     paused_ = true;
+    publish();
     if (onPanic)
         onPanic();
     setStatus(statusEmergencyPause());
-}
-
-Verdict EventEngine::receiveKey(const Trigger& trigger, bool down, bool repeat) {
-    if (down)
-        modifierHolds_.chordAll();
-    if (monitoring_)
-        logKey(trigger, down, repeat);
-
-    const KeyToken token = KeyToken::of(trigger);
-    if (down && suppressed_.contains(token)) {
-        // A repeat of a key already swallowed: step actions keep stepping, nothing else runs again.
-        if (!recording_ && !paused_) {
-            const Rule* rule = ruleIndex_.resolved(trigger);
-            if (rule && rule->action.repeats() && onAction)
-                onAction(*rule);
-        }
-        return Verdict::suppress;
-    }
-    // Before the pause and recording checks: a key swallowed on its way down stays swallowed on its
-    // way up, whatever happened meanwhile.
-    if (!down && suppressed_.remove(token))
-        return Verdict::suppress;
-
-    if (down && recording_) {
-        suppressed_.insert(token);
-        if (trigger.kind == Trigger::Kind::key && trigger.code == kEscape)
-            cancelRecord();
-        else
-            capture(trigger);
-        return Verdict::suppress;
-    }
-
-    if (paused_ || !down)
-        return Verdict::pass;
-    const Rule* rule = ruleIndex_.resolved(trigger);
-    if (!rule)
-        return Verdict::pass;
-    suppressed_.insert(token);
-    route(rule, repeat);
-    return Verdict::suppress;
-}
-
-// Flags-changed events always pass: a modifier tap fires on release, and only when nothing else
-// was pressed or changed while the key was down.
-Verdict EventEngine::receiveFlags(const KeyboardEvent& event) {
-    const std::int64_t keycode = event.keycode;
-    if (monitoring_)
-        log(MonitorLines::flagsLine(keycode, event.flags));
-
-    modifierHolds_.chordAllBut(keycode);
-    const auto deviceBit = ModifierHolds::deviceBit(keycode);
-    if (!deviceBit)
-        return Verdict::pass;
-    if ((event.flags & *deviceBit) != 0) {
-        modifierHolds_.press(keycode);
-        return Verdict::pass;
-    }
-    if (modifierHolds_.release(keycode) != ModifierHolds::Release::tap)
-        return Verdict::pass;
-
-    const Trigger tap = keycode == 61 ? Trigger(Trigger::Kind::rightOption, 61, 0)
-                                      : Trigger(Trigger::Kind::modifier, keycode, 0);
-    if (recording_) {
-        capture(tap);
-        return Verdict::pass;
-    }
-    if (paused_)
-        return Verdict::pass;
-    if (const Rule* rule = ruleIndex_.resolved(tap); rule && onAction)
-        onAction(*rule);
-    return Verdict::pass;
 }
 
 // The recording has ended before the receiver hears of it, so the receiver may start a new one.
@@ -251,22 +217,16 @@ void EventEngine::capture(const Trigger& trigger) {
         receiver(trigger);
 }
 
-void EventEngine::route(const Rule* rule, bool repeat) {
-    if (repeat && !rule->action.repeats())
-        return;
-    if (onAction)
-        onAction(*rule);
-}
-
-void EventEngine::logKey(const Trigger& trigger, bool down, bool repeat) {
-    log(MonitorLines::keyLine(trigger, down, repeat));
-}
-
 void EventEngine::log(const QString& line) {
+    logAt(line, QDateTime::currentMSecsSinceEpoch());
+}
+
+// `time`: when the event was routed, which a busy main thread may get to later.
+void EventEngine::logAt(const QString& line, std::int64_t time) {
     if (!monitoring_)
         return;
-    const QString time = QLocale::system().toString(QTime::currentTime(), timeFormat_);
-    events_.prepend(time + QStringLiteral("  ") + line);
+    const QTime timeOfDay = QDateTime::fromMSecsSinceEpoch(time).time();
+    events_.prepend(QLocale::system().toString(timeOfDay, timeFormat_) + QStringLiteral("  ") + line);
     while (events_.size() > maxEvents)
         events_.removeLast();
     emit eventsChanged();
@@ -278,9 +238,10 @@ void EventEngine::start() {
         setStatus(statusNeedsPermissions());
         return;
     }
-    const bool installed = tap_.install([engine = QPointer<EventEngine>(this)](const KeyboardEvent& event) {
-        return engine ? engine->receive(event) : Verdict::pass;
-    });
+    // The tap is removed before the engine goes away, so it may hold the engine itself.
+    const bool installed =
+        tap_.install([this](const KeyboardEvent& event) { return receiveOnTapThread(event); },
+                     [this] { settledOnTapThread(); });
     if (!installed) {
         setStatus(statusTapUnavailable());
         return;
@@ -296,15 +257,18 @@ void EventEngine::stop() {
         tap_.remove();
         tapInstalled_ = false;
     }
+    // What the tap's thread decided before it ended still happens.
+    drainEffects();
     setRunning(false);
-    suppressed_.clear();
-    modifierHolds_.clear();
+    router_.reset();
     removeLocalRecorder();
 }
 
 void EventEngine::record(RecordCallback callback) {
     cancelRecord();
     onRecord = std::move(callback);
+    recordingSession_ = ++recordingSessions_;
+    publish();
     setRecording(true);
     setLastCaptured(std::nullopt);
     setStatus(running_ ? statusRecordingGlobally() : statusRecordingInWindow());
@@ -316,9 +280,14 @@ void EventEngine::record(RecordCallback callback) {
 void EventEngine::cancelRecord() {
     recordingTimer_.stop();
     // A key captured in the window comes back up after the recording ended; the monitor stays until
-    // that release is swallowed, or the key would stay "held" and its next press would be lost.
-    if (suppressed_.empty())
+    // that release is swallowed, or the key would stay "held" and its next press would be lost. (The
+    // router is this thread's while the in-window recorder is installed: there is no tap then.)
+    if (localRecorderInstalled_ && !router_.owesAny())
         removeLocalRecorder();
+    if (recordingSession_ != 0) {
+        recordingSession_ = 0;
+        publish();
+    }
     setRecording(false);
     onRecord = nullptr;
     setStatus(running_ ? statusListening() : statusIdleWithoutTap());
@@ -340,15 +309,14 @@ void EventEngine::installLocalRecorder() {
 // After a recording in the window only the releases of keys it swallowed are taken; once none is
 // owed, the monitor goes (later, not from inside its own handler).
 Verdict EventEngine::swallowOwedRelease(const KeyboardEvent& event) {
-    if (event.type != KeyboardEvent::keyUp ||
-        !suppressed_.contains(KeyToken{event.keycode, Trigger::Kind::key}))
+    if (event.type != KeyboardEvent::keyUp || !router_.owes(KeyToken{event.keycode, Trigger::Kind::key}))
         return Verdict::pass;
     const Verdict verdict = receive(event);
-    if (suppressed_.empty()) {
+    if (!router_.owesAny()) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!recording_ && suppressed_.empty())
+                if (!recording_ && !router_.owesAny())
                     removeLocalRecorder();
             },
             Qt::QueuedConnection);

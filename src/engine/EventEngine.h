@@ -7,25 +7,29 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "EffectQueue.h"
 #include "EventTap.h"
+#include "KeyRouter.h"
 #include "KeyboardEvent.h"
 #include "LocalEventMonitor.h"
-#include "ModifierHolds.h"
 #include "Permissions.h"
 #include "Rule.h"
-#include "RuleIndex.h"
-#include "SuppressedKeys.h"
+#include "RuleSet.h"
 #include "Trigger.h"
 
 namespace corvantis {
 
 // Sits in the session-wide keyboard tap and decides, for every key, flags-changed and media-key event,
 // whether it passes or is swallowed and handed to a rule. It also records triggers for the editor and
-// keeps the live event monitor. Everything runs on the main thread.
+// keeps the live event monitor. The decisions are KeyRouter's, taken on the tap's own thread with no
+// wait on this one; the engine lives on the main thread, publishes the settings the router reads and
+// carries out the effects it queues (running rules, captures, monitor lines, the emergency pause).
 class EventEngine : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
@@ -65,23 +69,26 @@ class EventEngine : public QObject {
     void setEvents(const QStringList& lines);
 
     // The selected profile's whole rule list, disabled rules included; which may run is decided here.
-    const std::vector<Rule>& rules() const { return rules_; }
+    const std::vector<Rule>& rules() const { return ruleSet_->rules(); }
+    // The index is rebuilt only when the list differs from the one in use.
     void setRules(std::vector<Rule> rules);
 
     // While paused, new key, media and tap events pass; key-ups of keys swallowed earlier still don't.
     bool paused() const { return paused_; }
-    void setPaused(bool paused) { paused_ = paused; }
+    void setPaused(bool paused);
 
-    // Called synchronously from inside receive(); must return at once. The rule reference is valid
-    // only during the call.
+    // Called on the main thread: from inside receive(), or for events of the tap's thread as soon as
+    // the main thread gets to it. Must return at once. The rule reference is valid only during the
+    // call.
     ActionCallback onAction;
     // Told that the emergency shortcut (Control+Shift+Command+Escape) paused the engine.
     PanicCallback onPanic;
     // The receiver of the recording under way; record() sets it and every end of a recording clears it.
     RecordCallback onRecord;
 
-    // The tap's handler: routes one event and answers whether it passes or is swallowed. Also fed
-    // by the in-window recorder and by the offline checks.
+    // Routes one event on the main thread and carries out its effects before returning: for the
+    // in-window recorder, the offline checks and taps without a thread of their own. Not while a tap
+    // thread routes.
     Verdict receive(const KeyboardEvent& event);
 
     // Installs the tap when both permissions allow it; the outcome shows in running() and status().
@@ -113,13 +120,17 @@ class EventEngine : public QObject {
     void eventsChanged();
 
   private:
-    Verdict receiveKey(const Trigger& trigger, bool down, bool repeat);
-    Verdict receiveFlags(const KeyboardEvent& event);
-    void handleTapDisabled();
+    class ImmediateEffects;
+
+    Verdict receiveOnTapThread(const KeyboardEvent& event);
+    void settledOnTapThread();
+    void drainEffects();
+    void apply(const RouterEffect& effect);
+    void publish();
+    void handleInterruption();
     void handleEmergency();
     void capture(const Trigger& trigger);
-    void route(const Rule* rule, bool repeat);
-    void logKey(const Trigger& trigger, bool down, bool repeat);
+    void logAt(const QString& line, std::int64_t time);
     void installLocalRecorder();
     void removeLocalRecorder();
     Verdict swallowOwedRelease(const KeyboardEvent& event);
@@ -139,14 +150,17 @@ class EventEngine : public QObject {
     bool monitoring_ = false;
     QStringList events_;
     std::optional<Trigger> lastCaptured_;
-    std::vector<Rule> rules_;
-    RuleIndex ruleIndex_;
+    std::shared_ptr<const RuleSet> ruleSet_;
     bool paused_ = false;
+    std::uint64_t recordingSession_ = 0;
+    std::uint64_t recordingSessions_ = 0;
+    std::uint64_t panicsSeen_ = 0;
 
     bool tapInstalled_ = false;
     bool localRecorderInstalled_ = false;
-    SuppressedKeys suppressed_;
-    ModifierHolds modifierHolds_;
+    KeyRouter router_;
+    EffectQueue effects_;
+    std::thread::id mainThread_;
     QTimer recordingTimer_;
     std::chrono::milliseconds recordingTimeout_ = defaultRecordingTimeout;
     QString timeFormat_;

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "EventEngine.h"
+#include "KeyEvents.h"
+#include "KeyVocabulary.h"
 
 namespace corvantis {
 namespace {
@@ -10,7 +12,7 @@ namespace {
 // Stand-ins that keep the checks away from every device and every window.
 class DetachedTap final : public EventTap {
   public:
-    bool install(Handler) override { return false; }
+    bool install(Handler, Settled) override { return false; }
     void enable() override {}
     void remove() override {}
 };
@@ -32,31 +34,16 @@ class NoPermissions final : public Permissions {
     void requestScreenRecording() override {}
 };
 
-KeyboardEvent keyEvent(std::uint32_t type, std::int64_t keycode, std::uint64_t flags) {
-    KeyboardEvent event;
-    event.type = type;
-    event.keycode = keycode;
-    event.flags = flags;
-    return event;
-}
+using KeyEvents::flagsChanged;
+using KeyEvents::keyDown;
+using KeyEvents::keyUp;
 
-KeyboardEvent keyDown(std::int64_t keycode, std::uint64_t flags) {
-    return keyEvent(KeyboardEvent::keyDown, keycode, flags);
-}
-KeyboardEvent keyUp(std::int64_t keycode, std::uint64_t flags) {
-    return keyEvent(KeyboardEvent::keyUp, keycode, flags);
-}
-KeyboardEvent flagsChanged(std::int64_t keycode, std::uint64_t flags) {
-    return keyEvent(KeyboardEvent::flagsChanged, keycode, flags);
-}
-
-KeyboardEvent mediaKeyDown(std::int64_t mediaType) {
-    KeyboardEvent event;
-    event.type = KeyboardEvent::systemDefined;
-    event.subtype = KeyboardEvent::mediaSubtype;
-    event.data1 = (mediaType << 16) | 0x0A00;
-    return event;
-}
+// Right-side modifiers with their device bit, as the tap reports them held.
+constexpr std::uint64_t rightOptionDown = Modifiers::option | DeviceBit::rightOption;
+constexpr std::uint64_t rightCommandDown = Modifiers::command | DeviceBit::rightCommand;
+constexpr std::uint64_t leftCommandDown = Modifiers::command | DeviceBit::leftCommand;
+constexpr std::uint64_t rightControlDown = Modifiers::control | DeviceBit::rightControl;
+constexpr std::uint64_t rightShiftDown = Modifiers::shift | DeviceBit::rightShift;
 
 }  // namespace
 
@@ -76,7 +63,7 @@ std::int64_t EventEngine::offlineChecks(const CheckStep& check) {
     int actions = 0;
     engine.onAction = [&actions](const Rule&) { ++actions; };
     Rule rule;
-    rule.trigger = Trigger(Trigger::Kind::key, 122, 0);
+    rule.trigger = Trigger(Trigger::Kind::key, KeyCode::f1, 0);
     rule.enabled = true;
     rule.action = Action::inputToggle;
     engine.setRules({rule});
@@ -92,79 +79,84 @@ std::int64_t EventEngine::offlineChecks(const CheckStep& check) {
     };
     auto suppressed = [&](const KeyboardEvent& event) { return engine.receive(event) == Verdict::suppress; };
 
-    report(suppressed(keyDown(122, 0)) && actions == 1, "matched keydown suppressed and routed");
+    report(suppressed(keyDown(KeyCode::f1)) && actions == 1, "matched keydown suppressed and routed");
 
     engine.setPaused(true);
-    report(suppressed(keyUp(122, 0)), "consumed keyup stays suppressed after pause");
-    report(!suppressed(keyDown(122, 0)) && actions == 1, "paused engine passes keys");
+    report(suppressed(keyUp(KeyCode::f1)), "consumed keyup stays suppressed after pause");
+    report(!suppressed(keyDown(KeyCode::f1)) && actions == 1, "paused engine passes keys");
 
     engine.setPaused(false);
-    KeyboardEvent injected = keyDown(122, 0);
+    KeyboardEvent injected = keyDown(KeyCode::f1);
     injected.userData = injectionMarker;
     report(!suppressed(injected) && actions == 1, "injected events bypass remapping");
 
     engine.setRunning(true);
     record();
-    engine.receive(keyDown(99, 0x100000));
-    report(slot == Trigger(Trigger::Kind::key, 99, 0x100000), "recorder captures F key with modifiers");
-    report(suppressed(keyUp(99, 0)), "recorder consumes matching keyup");
+    engine.receive(keyDown(KeyCode::f3, Modifiers::command));
+    report(slot == Trigger(Trigger::Kind::key, KeyCode::f3, Modifiers::command),
+           "recorder captures F key with modifiers");
+    report(suppressed(keyUp(KeyCode::f3)), "recorder consumes matching keyup");
 
     record();
-    engine.receive(keyDown(53, 0));
+    engine.receive(keyDown(KeyCode::escape));
     report(!engine.recording() && !slot, "Escape cancels recording");
 
-    useTrigger(Trigger(Trigger::Kind::rightOption, 61, 0));
-    engine.receive(flagsChanged(61, 0x80040));
-    engine.receive(flagsChanged(61, 0));
+    useTrigger(Trigger(Trigger::Kind::rightOption, KeyCode::rightOption, 0));
+    engine.receive(flagsChanged(KeyCode::rightOption, rightOptionDown));
+    engine.receive(flagsChanged(KeyCode::rightOption, 0));
     report(actions == 2, "right Option tap routes action on release");
 
-    engine.receive(flagsChanged(61, 0x80040));
-    engine.receive(keyDown(0, 0x80040));
-    engine.receive(flagsChanged(61, 0));
+    engine.receive(flagsChanged(KeyCode::rightOption, rightOptionDown));
+    engine.receive(keyDown(KeyCode::a, rightOptionDown));
+    engine.receive(flagsChanged(KeyCode::rightOption, 0));
     report(actions == 2, "right Option chord does not toggle input");
 
     record();
-    engine.receive(flagsChanged(54, 0x100010));
-    engine.receive(flagsChanged(54, 0));
-    report(slot == Trigger(Trigger::Kind::modifier, 54, 0), "recorder recognizes right Command tap");
+    engine.receive(flagsChanged(KeyCode::rightCommand, rightCommandDown));
+    engine.receive(flagsChanged(KeyCode::rightCommand, 0));
+    report(slot == Trigger(Trigger::Kind::modifier, KeyCode::rightCommand, 0),
+           "recorder recognizes right Command tap");
 
-    useTrigger(Trigger(Trigger::Kind::modifier, 54, 0));
-    engine.receive(flagsChanged(54, 0x100010));
-    engine.receive(flagsChanged(54, 0));
+    useTrigger(Trigger(Trigger::Kind::modifier, KeyCode::rightCommand, 0));
+    engine.receive(flagsChanged(KeyCode::rightCommand, rightCommandDown));
+    engine.receive(flagsChanged(KeyCode::rightCommand, 0));
     report(actions == 3, "right Command tap routes action");
 
-    engine.receive(flagsChanged(54, 0x100010));
-    engine.receive(keyDown(8, 0x100010));
-    engine.receive(flagsChanged(54, 0));
+    engine.receive(flagsChanged(KeyCode::rightCommand, rightCommandDown));
+    engine.receive(keyDown(KeyCode::c, rightCommandDown));
+    engine.receive(flagsChanged(KeyCode::rightCommand, 0));
     report(actions == 3, "right Command chord preserves original behavior");
 
-    engine.receive(flagsChanged(55, 0x100008));
-    engine.receive(flagsChanged(55, 0));
+    engine.receive(flagsChanged(KeyCode::command, leftCommandDown));
+    engine.receive(flagsChanged(KeyCode::command, 0));
     report(actions == 3, "left Command does not match right Command");
 
     record();
-    engine.receive(flagsChanged(62, 0x42000));
-    engine.receive(flagsChanged(62, 0));
-    report(slot == Trigger(Trigger::Kind::modifier, 62, 0), "recorder recognizes right Control tap");
+    engine.receive(flagsChanged(KeyCode::rightControl, rightControlDown));
+    engine.receive(flagsChanged(KeyCode::rightControl, 0));
+    report(slot == Trigger(Trigger::Kind::modifier, KeyCode::rightControl, 0),
+           "recorder recognizes right Control tap");
 
     record();
-    engine.receive(flagsChanged(60, 0x20004));
-    engine.receive(flagsChanged(60, 0));
-    report(slot == Trigger(Trigger::Kind::modifier, 60, 0), "recorder recognizes right Shift tap");
+    engine.receive(flagsChanged(KeyCode::rightShift, rightShiftDown));
+    engine.receive(flagsChanged(KeyCode::rightShift, 0));
+    report(slot == Trigger(Trigger::Kind::modifier, KeyCode::rightShift, 0),
+           "recorder recognizes right Shift tap");
 
     rule.action = Action::volumeUp;
-    useTrigger(Trigger(Trigger::Kind::media, 0, 0));
-    report(suppressed(mediaKeyDown(0)) && actions == 4, "media event decoded and consumed");
+    useTrigger(Trigger(Trigger::Kind::media, MediaKey::volumeUp, 0));
+    report(suppressed(KeyEvents::media(MediaKey::volumeUp, true)) && actions == 4,
+           "media event decoded and consumed");
 
-    engine.receive(keyDown(53, 0x160000));
+    engine.receive(keyDown(KeyCode::escape, emergencyModifiers));
     report(engine.paused(), "emergency shortcut pauses engine");
 
     engine.stop();
     record();
     report(engine.recording(), "recording is available without a global event tap");
 
-    engine.receive(keyDown(120, 0));
-    report(slot == Trigger(Trigger::Kind::key, 120, 0) && !engine.recording(),
+    engine.receive(keyDown(KeyCode::f2));
+    report(slot == Trigger(Trigger::Kind::key, KeyCode::f2, 0) && !engine.recording(),
            "local recording path captures and completes without permissions");
 
     engine.stop();

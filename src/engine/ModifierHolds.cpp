@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "KeyVocabulary.h"
+
 namespace corvantis {
 namespace {
 
@@ -10,16 +12,15 @@ struct TrackedKey {
     std::uint64_t deviceBit;
 };
 
-// Right/left Command, left Shift, right Shift, left Option, right Option, left Control, right Control.
 constexpr std::array<TrackedKey, 8> kTrackedKeys{{
-    {54, 0x10},
-    {55, 0x8},
-    {56, 0x2},
-    {60, 0x4},
-    {58, 0x20},
-    {61, 0x40},
-    {59, 0x1},
-    {62, 0x2000},
+    {KeyCode::rightCommand, DeviceBit::rightCommand},
+    {KeyCode::command, DeviceBit::leftCommand},
+    {KeyCode::shift, DeviceBit::leftShift},
+    {KeyCode::rightShift, DeviceBit::rightShift},
+    {KeyCode::option, DeviceBit::leftOption},
+    {KeyCode::rightOption, DeviceBit::rightOption},
+    {KeyCode::control, DeviceBit::leftControl},
+    {KeyCode::rightControl, DeviceBit::rightControl},
 }};
 
 // The key's bit in the hold masks, or 0 when the key is not tracked.

@@ -61,16 +61,16 @@ class AppModelTest : public ::testing::Test {
     std::unique_ptr<AppModel> model;
 };
 
-TEST_F(AppModelTest, RulesAndPauseReachTheEngineAtRefresh) {
+TEST_F(AppModelTest, RulesAndPauseReachTheEngineAsTheStoreChanges) {
     const Rule rule = addRule(Action::volumeUp);
-    model->store().setPaused(true);
-    EXPECT_TRUE(model->engine().rules().empty());
+    EXPECT_EQ(model->engine().rules(), std::vector<Rule>{rule});
     EXPECT_FALSE(model->engine().paused());
 
-    model->refresh();
-
-    EXPECT_EQ(model->engine().rules(), std::vector<Rule>{rule});
+    model->store().setPaused(true);
     EXPECT_TRUE(model->engine().paused());
+    model->store().setPaused(false);
+    EXPECT_FALSE(model->engine().paused());
+
     EXPECT_EQ(model->refreshTimer().interval(), 2000);
     EXPECT_TRUE(model->refreshTimer().isActive());
 }

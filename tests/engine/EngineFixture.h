@@ -10,6 +10,8 @@
 #include "FakeEventTap.h"
 #include "FakeLocalEventMonitor.h"
 #include "FakePermissions.h"
+#include "KeyEvents.h"
+#include "KeyVocabulary.h"
 
 namespace corvantis::test {
 
@@ -24,44 +26,31 @@ inline void ensureApplication() {
 }
 
 // Event builders in the shape the tap delivers them.
+using KeyEvents::autoRepeat;
+using KeyEvents::flagsChanged;
+using KeyEvents::keyDown;
+using KeyEvents::keyUp;
+using KeyEvents::systemDefined;
 inline KeyboardEvent event(std::uint32_t type, std::int64_t keycode, std::uint64_t flags = 0) {
-    KeyboardEvent e;
-    e.type = type;
-    e.keycode = keycode;
-    e.flags = flags;
-    return e;
-}
-inline KeyboardEvent keyDown(std::int64_t keycode, std::uint64_t flags = 0) {
-    return event(KeyboardEvent::keyDown, keycode, flags);
-}
-inline KeyboardEvent keyUp(std::int64_t keycode, std::uint64_t flags = 0) {
-    return event(KeyboardEvent::keyUp, keycode, flags);
-}
-inline KeyboardEvent autoRepeat(std::int64_t keycode, std::uint64_t flags = 0) {
-    KeyboardEvent e = keyDown(keycode, flags);
-    e.autorepeat = 1;
-    return e;
-}
-inline KeyboardEvent flagsChanged(std::int64_t keycode, std::uint64_t flags) {
-    return event(KeyboardEvent::flagsChanged, keycode, flags);
-}
-// data1 as the platform packs it: key type in bits 16-31, state (0x0A down, 0x0B up) in 8-15, repeat in bit
-// 0.
-inline KeyboardEvent systemDefined(std::int16_t subtype, std::int64_t data1, std::uint64_t flags = 0) {
-    KeyboardEvent e = event(KeyboardEvent::systemDefined, 0, flags);
-    e.subtype = subtype;
-    e.data1 = data1;
-    return e;
+    return KeyEvents::key(type, keycode, flags);
 }
 inline KeyboardEvent mediaDown(std::int64_t type, std::uint64_t flags = 0) {
-    return systemDefined(KeyboardEvent::mediaSubtype, (type << 16) | 0x0A00, flags);
+    return KeyEvents::media(type, true, false, flags);
 }
 inline KeyboardEvent mediaRepeat(std::int64_t type) {
-    return systemDefined(KeyboardEvent::mediaSubtype, (type << 16) | 0x0A01);
+    return KeyEvents::media(type, true, true);
 }
 inline KeyboardEvent mediaUp(std::int64_t type) {
-    return systemDefined(KeyboardEvent::mediaSubtype, (type << 16) | 0x0B00);
+    return KeyEvents::media(type, false);
 }
+// Flags of a right- or left-side modifier held down, as the tap reports them.
+inline constexpr std::uint64_t rightOptionDown = Modifiers::option | DeviceBit::rightOption;
+inline constexpr std::uint64_t rightCommandDown = Modifiers::command | DeviceBit::rightCommand;
+inline constexpr std::uint64_t leftCommandDown = Modifiers::command | DeviceBit::leftCommand;
+inline constexpr std::uint64_t leftShiftDown = Modifiers::shift | DeviceBit::leftShift;
+inline constexpr std::uint64_t rightShiftDown = Modifiers::shift | DeviceBit::rightShift;
+inline constexpr std::uint64_t rightControlDown = Modifiers::control | DeviceBit::rightControl;
+
 inline KeyboardEvent injected(KeyboardEvent e) {
     e.userData = injectionMarker;
     return e;
@@ -90,7 +79,7 @@ inline Trigger modifierTap(std::int64_t code) {
     return Trigger(Trigger::Kind::modifier, code, 0);
 }
 inline Trigger rightOptionTap() {
-    return Trigger(Trigger::Kind::rightOption, 61, 0);
+    return Trigger(Trigger::Kind::rightOption, KeyCode::rightOption, 0);
 }
 
 // An engine on fake platform pieces, with every callback written down.

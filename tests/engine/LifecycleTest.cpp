@@ -53,8 +53,8 @@ TEST_F(EngineFixture, StartTwiceKeepsOneTap) {
 
 TEST_F(EngineFixture, StopRemovesTheTapEndsRecordingAndForgetsPendingKeyUps) {
     startListening();
-    engine.setRules({makeRule("F1", key(122))});
-    ASSERT_EQ(tap.feed(keyDown(122)), Verdict::suppress);
+    engine.setRules({makeRule("F1", key(KeyCode::f1))});
+    ASSERT_EQ(tap.feed(keyDown(KeyCode::f1)), Verdict::suppress);
     std::vector<Trigger> records;
     recordInto(records);
 
@@ -65,26 +65,26 @@ TEST_F(EngineFixture, StopRemovesTheTapEndsRecordingAndForgetsPendingKeyUps) {
     EXPECT_FALSE(engine.recording());
 
     startListening();
-    EXPECT_EQ(tap.feed(keyUp(122)), Verdict::pass);
+    EXPECT_EQ(tap.feed(keyUp(KeyCode::f1)), Verdict::pass);
     EXPECT_TRUE(records.empty());
 }
 
 TEST_F(EngineFixture, StopForgetsModifierHolds) {
     startListening();
     engine.setRules({makeRule("Tap", rightOptionTap())});
-    tap.feed(flagsChanged(61, 0x80040));
+    tap.feed(flagsChanged(KeyCode::rightOption, rightOptionDown));
     engine.stop();
     startListening();
-    tap.feed(flagsChanged(61, 0));
+    tap.feed(flagsChanged(KeyCode::rightOption, 0));
     EXPECT_TRUE(actions.empty());
 }
 
 TEST_F(EngineFixture, RulesPauseAndMonitorSurviveARestart) {
     startListening();
-    engine.setRules({makeRule("F1", key(122))});
+    engine.setRules({makeRule("F1", key(KeyCode::f1))});
     engine.setPaused(true);
     engine.setMonitoring(true);
-    tap.feed(keyDown(5));
+    tap.feed(keyDown(KeyCode::g));
     engine.stop();
     engine.start();
     EXPECT_TRUE(engine.paused());
@@ -92,7 +92,7 @@ TEST_F(EngineFixture, RulesPauseAndMonitorSurviveARestart) {
     EXPECT_TRUE(engine.monitoring());
     EXPECT_EQ(engine.events().size(), 1);
     engine.setPaused(false);
-    EXPECT_EQ(tap.feed(keyDown(122)), Verdict::suppress);
+    EXPECT_EQ(tap.feed(keyDown(KeyCode::f1)), Verdict::suppress);
 }
 
 TEST(EventEngineLifetime, DestroyingAListeningEngineRemovesItsTap) {
@@ -107,7 +107,7 @@ TEST(EventEngineLifetime, DestroyingAListeningEngineRemovesItsTap) {
         ASSERT_TRUE(tap.installed());
     }
     EXPECT_FALSE(tap.installed());
-    EXPECT_EQ(tap.feed(keyDown(122)), Verdict::pass);
+    EXPECT_EQ(tap.feed(keyDown(KeyCode::f1)), Verdict::pass);
 }
 
 TEST(EventEngineLifetime, DestroyingARecordingEngineRemovesTheInWindowMonitor) {

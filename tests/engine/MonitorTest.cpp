@@ -18,8 +18,8 @@ QStringList withoutTime(const QStringList& lines) {
 
 TEST_F(EngineFixture, NothingIsLoggedWhileMonitoringIsOff) {
     startListening();
-    tap.feed(keyDown(8));
-    tap.feed(flagsChanged(55, 0x100008));
+    tap.feed(keyDown(KeyCode::c));
+    tap.feed(flagsChanged(KeyCode::command, leftCommandDown));
     engine.log(QStringLiteral("line"));
     EXPECT_TRUE(engine.events().isEmpty());
 }
@@ -27,10 +27,10 @@ TEST_F(EngineFixture, NothingIsLoggedWhileMonitoringIsOff) {
 TEST_F(EngineFixture, CommandCLogsFourLinesNewestFirst) {
     startListening();
     engine.setMonitoring(true);
-    tap.feed(flagsChanged(55, 0x100108));
-    tap.feed(keyDown(8, 0x100108));
-    tap.feed(keyUp(8, 0x100108));
-    tap.feed(flagsChanged(55, 0x100));
+    tap.feed(flagsChanged(KeyCode::command, 0x100108));
+    tap.feed(keyDown(KeyCode::c, 0x100108));
+    tap.feed(keyUp(KeyCode::c, 0x100108));
+    tap.feed(flagsChanged(KeyCode::command, 0x100));
     EXPECT_EQ(withoutTime(engine.events()), (QStringList{
                                                 "flags key=55 flags=0x100",
                                                 "↑ ⌘C  code=8 flags=0x100000",
@@ -41,7 +41,7 @@ TEST_F(EngineFixture, CommandCLogsFourLinesNewestFirst) {
 
 TEST_F(EngineFixture, LinesCarryTheTimeOfDayWithSeconds) {
     engine.setMonitoring(true);
-    engine.receive(keyDown(122));
+    engine.receive(keyDown(KeyCode::f1));
     ASSERT_EQ(engine.events().size(), 1);
     const QString time = engine.events().front().section(QStringLiteral("  "), 0, 0);
     EXPECT_TRUE(time.contains(QRegularExpression(QStringLiteral("\\d:\\d\\d:\\d\\d")))) << time.toStdString();
@@ -49,12 +49,12 @@ TEST_F(EngineFixture, LinesCarryTheTimeOfDayWithSeconds) {
 
 TEST_F(EngineFixture, RepeatsMediaKeysAndSwallowedKeysAreLogged) {
     startListening();
-    engine.setRules({makeRule("F1", key(122))});
+    engine.setRules({makeRule("F1", key(KeyCode::f1))});
     engine.setMonitoring(true);
-    tap.feed(keyDown(122));
-    tap.feed(autoRepeat(122));
-    tap.feed(mediaDown(0));
-    tap.feed(mediaUp(7));
+    tap.feed(keyDown(KeyCode::f1));
+    tap.feed(autoRepeat(KeyCode::f1));
+    tap.feed(mediaDown(MediaKey::volumeUp));
+    tap.feed(mediaUp(MediaKey::mute));
     EXPECT_EQ(withoutTime(engine.events()), (QStringList{
                                                 "↑ Mute  code=7 flags=0x0",
                                                 "↓ Volume Up  code=0 flags=0x0",
@@ -66,9 +66,9 @@ TEST_F(EngineFixture, RepeatsMediaKeysAndSwallowedKeysAreLogged) {
 TEST_F(EngineFixture, OwnAndSpecialEventsAreNotLogged) {
     startListening();
     engine.setMonitoring(true);
-    tap.feed(injected(keyDown(8, 0x100000)));
-    tap.feed(injected(mediaDown(16)));
-    tap.feed(keyDown(53, 0x160000));
+    tap.feed(injected(keyDown(KeyCode::c, Modifiers::command)));
+    tap.feed(injected(mediaDown(MediaKey::playPause)));
+    tap.feed(keyDown(KeyCode::escape, emergencyModifiers));
     tap.feed(tapDisabled());
     tap.feed(systemDefined(7, 0x0A00));
     tap.feed(event(5, 1));
@@ -89,9 +89,9 @@ TEST_F(EngineFixture, KeepsTheNewest150Lines) {
 
 TEST_F(EngineFixture, SwitchingOffKeepsTheLinesAndClearingIsTheInterfaces) {
     engine.setMonitoring(true);
-    engine.receive(keyDown(0));
+    engine.receive(keyDown(KeyCode::a));
     engine.setMonitoring(false);
-    engine.receive(keyDown(1));
+    engine.receive(keyDown(KeyCode::s));
     EXPECT_EQ(engine.events().size(), 1);
     engine.setEvents({});
     EXPECT_TRUE(engine.events().isEmpty());

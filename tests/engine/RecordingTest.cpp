@@ -28,29 +28,29 @@ TEST_F(EngineFixture, WithoutTapTheWindowsKeysAreRecorded) {
     EXPECT_EQ(engine.status(), kRecordingInWindow);
     ASSERT_TRUE(monitor.installed());
 
-    EXPECT_EQ(monitor.feed(keyDown(120)), Verdict::suppress);
-    EXPECT_EQ(records, std::vector<Trigger>{key(120)});
+    EXPECT_EQ(monitor.feed(keyDown(KeyCode::f2)), Verdict::suppress);
+    EXPECT_EQ(records, std::vector<Trigger>{key(KeyCode::f2)});
     EXPECT_FALSE(engine.recording());
     EXPECT_EQ(engine.status(), kIdleWithoutTap);
 
     // The release comes after the recording ended: still swallowed, then the monitor goes and the
     // same key can be recorded again.
-    EXPECT_EQ(monitor.feed(keyDown(0)), Verdict::pass);
-    EXPECT_EQ(monitor.feed(keyUp(120)), Verdict::suppress);
+    EXPECT_EQ(monitor.feed(keyDown(KeyCode::a)), Verdict::pass);
+    EXPECT_EQ(monitor.feed(keyUp(KeyCode::f2)), Verdict::suppress);
     EXPECT_TRUE(waitFor([&] { return !monitor.installed(); }));
     recordInto(records);
-    EXPECT_EQ(monitor.feed(keyDown(120)), Verdict::suppress);
-    EXPECT_EQ(records, (std::vector<Trigger>{key(120), key(120)}));
+    EXPECT_EQ(monitor.feed(keyDown(KeyCode::f2)), Verdict::suppress);
+    EXPECT_EQ(records, (std::vector<Trigger>{key(KeyCode::f2), key(KeyCode::f2)}));
 }
 
 TEST_F(EngineFixture, InWindowRecorderLetsOtherEventsThrough) {
     std::vector<Trigger> records;
     recordInto(records);
     EXPECT_EQ(monitor.feed(event(5, 120)), Verdict::pass);
-    EXPECT_EQ(monitor.feed(keyUp(120)), Verdict::pass);
-    EXPECT_EQ(monitor.feed(flagsChanged(54, 0x100010)), Verdict::pass);
-    EXPECT_EQ(monitor.feed(flagsChanged(54, 0)), Verdict::pass);
-    EXPECT_EQ(records, std::vector<Trigger>{modifierTap(54)});
+    EXPECT_EQ(monitor.feed(keyUp(KeyCode::f2)), Verdict::pass);
+    EXPECT_EQ(monitor.feed(flagsChanged(KeyCode::rightCommand, rightCommandDown)), Verdict::pass);
+    EXPECT_EQ(monitor.feed(flagsChanged(KeyCode::rightCommand, 0)), Verdict::pass);
+    EXPECT_EQ(records, std::vector<Trigger>{modifierTap(KeyCode::rightCommand)});
 }
 
 TEST_F(EngineFixture, WithTapNoWindowMonitorIsInstalled) {
@@ -59,8 +59,8 @@ TEST_F(EngineFixture, WithTapNoWindowMonitorIsInstalled) {
     recordInto(records);
     EXPECT_EQ(engine.status(), QStringLiteral("키 또는 조합키를 누르세요. 보조키는 혼자 눌렀다 놓으세요."));
     EXPECT_EQ(monitor.installCount, 0);
-    EXPECT_EQ(tap.feed(keyDown(99, 0x100000)), Verdict::suppress);
-    EXPECT_EQ(records, std::vector<Trigger>{key(99, 0x100000)});
+    EXPECT_EQ(tap.feed(keyDown(KeyCode::f3, Modifiers::command)), Verdict::suppress);
+    EXPECT_EQ(records, std::vector<Trigger>{key(KeyCode::f3, Modifiers::command)});
     EXPECT_EQ(engine.status(), QStringLiteral("Listening · all keyboards"));
 }
 
@@ -69,10 +69,10 @@ TEST_F(EngineFixture, ANewRecordingReplacesTheOneUnderWay) {
     std::vector<Trigger> second;
     recordInto(first);
     recordInto(second);
-    monitor.feed(keyDown(0));
+    monitor.feed(keyDown(KeyCode::a));
     EXPECT_TRUE(first.empty());
-    EXPECT_EQ(second, std::vector<Trigger>{key(0)});
-    monitor.feed(keyUp(0));
+    EXPECT_EQ(second, std::vector<Trigger>{key(KeyCode::a)});
+    monitor.feed(keyUp(KeyCode::a));
     EXPECT_TRUE(waitFor([&] { return monitor.installCount - monitor.removeCount == 0; }));
 }
 
@@ -82,10 +82,10 @@ TEST_F(EngineFixture, ReceiverMayStartTheNextRecording) {
         records.push_back(trigger);
         recordInto(records);
     });
-    monitor.feed(keyDown(0));
+    monitor.feed(keyDown(KeyCode::a));
     EXPECT_TRUE(engine.recording());
-    monitor.feed(keyDown(1));
-    EXPECT_EQ(records, (std::vector<Trigger>{key(0), key(1)}));
+    monitor.feed(keyDown(KeyCode::s));
+    EXPECT_EQ(records, (std::vector<Trigger>{key(KeyCode::a), key(KeyCode::s)}));
     EXPECT_FALSE(engine.recording());
 }
 
@@ -94,10 +94,10 @@ TEST_F(EngineFixture, LastCapturedIsClearedByRecordAndKeptByCancel) {
     QObject::connect(&engine, &EventEngine::lastCapturedChanged, [&] { ++changes; });
     std::vector<Trigger> records;
     recordInto(records);
-    monitor.feed(keyDown(0));
-    ASSERT_EQ(engine.lastCaptured(), key(0));
+    monitor.feed(keyDown(KeyCode::a));
+    ASSERT_EQ(engine.lastCaptured(), key(KeyCode::a));
     engine.cancelRecord();
-    EXPECT_EQ(engine.lastCaptured(), key(0));
+    EXPECT_EQ(engine.lastCaptured(), key(KeyCode::a));
     recordInto(records);
     EXPECT_FALSE(engine.lastCaptured());
     EXPECT_EQ(changes, 2);
@@ -118,8 +118,8 @@ TEST_F(EngineFixture, TimeOutOfAnEndedRecordingDoesNothing) {
     engine.setRecordingTimeout(std::chrono::milliseconds(20));
     std::vector<Trigger> records;
     recordInto(records);
-    tap.feed(keyDown(0));
-    tap.feed(keyUp(0));
+    tap.feed(keyDown(KeyCode::a));
+    tap.feed(keyUp(KeyCode::a));
     // A fresh recording with a long time-out must not be ended by the first one's timer.
     engine.setRecordingTimeout(std::chrono::seconds(30));
     recordInto(records);

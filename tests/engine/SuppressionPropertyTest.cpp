@@ -53,7 +53,7 @@ class EventStream {
                 e = pick(4) == 0 ? tapDisabled() : systemDefined(static_cast<std::int16_t>(pick(9)), 0x0A00);
                 break;
             default:
-                e = keyDown(122);
+                e = keyDown(KeyCode::f1);
                 e.userData = injectionMarker;
                 if (pick(2) == 0)
                     e.type = KeyboardEvent::keyUp;
@@ -64,9 +64,14 @@ class EventStream {
 
     std::vector<Rule> rules() {
         std::vector<Rule> list;
-        const Trigger triggers[] = {
-            key(122),         key(99, 0x100000), key(0), media(0), media(16, 0x100000),
-            rightOptionTap(), modifierTap(54),   key(53)};
+        const Trigger triggers[] = {key(KeyCode::f1),
+                                    key(KeyCode::f3, Modifiers::command),
+                                    key(KeyCode::a),
+                                    media(MediaKey::volumeUp),
+                                    media(MediaKey::playPause, Modifiers::command),
+                                    rightOptionTap(),
+                                    modifierTap(KeyCode::rightCommand),
+                                    key(KeyCode::escape)};
         for (const Trigger& trigger : triggers) {
             if (pick(3) != 0)
                 list.push_back(makeRule("r", trigger, pick(2) == 0 ? Action::volumeUp : Action::copy));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <mutex>
 #include <thread>
 
 #include "EvdevTap.h"
@@ -20,7 +22,8 @@ using testing::spinUntil;
 using testing::syn;
 using Written = std::vector<Recording::Written>;
 
-// A tap over pipe-fed keyboards whose handler records every event and answers with `decide`.
+// A tap over pipe-fed keyboards whose handler records every event and answers with `decide`. The
+// handler runs on the reader thread, so what it records is read under a lock.
 class EvdevTapTest : public ::testing::Test {
   protected:
     void SetUp() override { testing::ensureApplication(); }
@@ -35,12 +38,24 @@ class EvdevTapTest : public ::testing::Test {
         return keyboard;
     }
     bool install() {
-        tap = std::make_unique<EvdevTap>(
-            keyboard, [hub = hub] { return std::make_unique<FakeDirectory>(hub); }, verdictTimeout);
-        return tap->install([this](const KeyboardEvent& event) {
-            seen.push_back(event);
-            return decide(event);
-        });
+        tap = std::make_unique<EvdevTap>(keyboard,
+                                         [hub = hub] { return std::make_unique<FakeDirectory>(hub); });
+        return tap->install(
+            [this](const KeyboardEvent& event) {
+                {
+                    std::lock_guard guard(seenMutex);
+                    seenEvents.push_back(event);
+                }
+                return decide(event);
+            },
+            [this] { settled(); });
+    }
+    std::vector<KeyboardEvent> seen() {
+        std::lock_guard guard(seenMutex);
+        return seenEvents;
+    }
+    bool waitForSeen(std::size_t count) {
+        return spinUntil([&] { return seen().size() >= count; });
     }
     bool waitForOutput(std::size_t count) {
         return spinUntil([&] { return recording->size() >= count; });
@@ -55,10 +70,10 @@ class EvdevTapTest : public ::testing::Test {
         std::make_shared<VirtualKeyboard>(testing::recordingFactory(recording));
     std::shared_ptr<FakeDirectory::Hub> hub = std::make_shared<FakeDirectory::Hub>();
     std::deque<FakeKeyboard> keyboards;
-    std::vector<KeyboardEvent> seen;
+    std::mutex seenMutex;
+    std::vector<KeyboardEvent> seenEvents;
     std::function<Verdict(const KeyboardEvent&)> decide = [](const KeyboardEvent&) { return Verdict::pass; };
-    // Generous, so that a loaded machine never times out by accident.
-    std::chrono::milliseconds verdictTimeout = 3s;
+    std::function<void()> settled = [] {};
     std::unique_ptr<EvdevTap> tap;
 };
 
@@ -76,6 +91,7 @@ TEST_F(EvdevTapTest, PassedKeysAreWrittenInTheirOrderAndFrames) {
     ASSERT_TRUE(waitForOutput(7));
     EXPECT_EQ(recording->take(),
               (Written{key(KEY_A, 1), key(KEY_B, 1), syn(), key(KEY_A, 0), syn(), key(KEY_B, 0), syn()}));
+    const auto seen = this->seen();
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].type, KeyboardEvent::keyDown);
     EXPECT_EQ(seen[0].keycode, 0);
@@ -98,7 +114,7 @@ TEST_F(EvdevTapTest, SuppressedKeysAreNotWrittenAndLeaveNoEmptyFrames) {
     ASSERT_TRUE(waitForOutput(4));
     settle();
     EXPECT_EQ(recording->take(), (Written{key(KEY_A, 1), syn(), key(KEY_A, 0), syn()}));
-    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen().size(), 4u);
 }
 
 TEST_F(EvdevTapTest, RepeatsAreJudgedButNeverWritten) {
@@ -112,6 +128,7 @@ TEST_F(EvdevTapTest, RepeatsAreJudgedButNeverWritten) {
     ASSERT_TRUE(waitForOutput(4));
     settle();
     EXPECT_EQ(recording->take(), (Written{key(KEY_F5, 1), syn(), key(KEY_F5, 0), syn()}));
+    const auto seen = this->seen();
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].autorepeat, 0);
     EXPECT_EQ(seen[1].autorepeat, 1);
@@ -142,7 +159,7 @@ TEST_F(EvdevTapTest, AKeyboardWithAKeyHeldIsGrabbedOnlyAfterTheRelease) {
     EXPECT_EQ(board.state->grabs, 0);
     board.repeat(KEY_ENTER);
     settle();
-    EXPECT_TRUE(seen.empty()) << "events before the grab belong to the desktop";
+    EXPECT_TRUE(seen().empty()) << "events before the grab belong to the desktop";
     EXPECT_EQ(recording->size(), 0u);
 
     board.release(KEY_ENTER);
@@ -151,8 +168,8 @@ TEST_F(EvdevTapTest, AKeyboardWithAKeyHeldIsGrabbedOnlyAfterTheRelease) {
     board.press(KEY_B);
     ASSERT_TRUE(waitForOutput(2));
     EXPECT_EQ(recording->take(), (Written{key(KEY_B, 1), syn()}));
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].keycode, 11);
+    ASSERT_EQ(seen().size(), 1u);
+    EXPECT_EQ(seen()[0].keycode, 11);
 }
 
 TEST_F(EvdevTapTest, KeyboardsHeldByAnotherProgramAreSkipped) {
@@ -192,48 +209,65 @@ TEST_F(EvdevTapTest, InstallFailsWithoutTheVirtualKeyboard) {
     EXPECT_FALSE(keyboards[0].state->grabbed);
 }
 
-TEST_F(EvdevTapTest, ASlowVerdictLetsTheEventPassAndDisablesTheTapUntilEnabled) {
-    verdictTimeout = 100ms;
+TEST_F(EvdevTapTest, RoutingGoesOnWhileTheMainThreadIsBusy) {
+    // The main thread never gets back to its event loop here; keys are judged and written all the same.
     decide = [](const KeyboardEvent& event) {
-        if (event.keycode == 122)
-            std::this_thread::sleep_for(400ms);  // a stalled main thread
-        return Verdict::suppress;
+        return event.keycode == 122 ? Verdict::suppress : Verdict::pass;
     };
     auto& board = plug();
     ASSERT_TRUE(install());
-    board.press(KEY_F1);
-    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 2; }));
-    EXPECT_EQ(seen[1].type, KeyboardEvent::tapDisabledByTimeout);
-    EXPECT_TRUE(tap->disabled());
-    EXPECT_EQ(recording->take(), (Written{key(KEY_F1, 1), syn()})) << "the late event passed";
-
-    board.press(KEY_B);
-    ASSERT_TRUE(waitForOutput(2));
-    EXPECT_EQ(seen.size(), 2u) << "a disabled tap asks nobody";
-
-    tap->enable();
-    recording->take();
-    board.press(KEY_C);
-    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 3; }));
-    settle();
-    EXPECT_EQ(seen[2].keycode, 8);
-    EXPECT_EQ(recording->size(), 0u) << "enabled again, the verdict counts";
+    for (int i = 0; i < 20; ++i) {
+        board.press(KEY_F1);
+        board.release(KEY_F1);
+        board.press(KEY_A);
+        board.release(KEY_A);
+    }
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (recording->size() < 80 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(recording->size(), 80u);
+    EXPECT_EQ(seen().size(), 80u);
+    for (const auto& written : recording->take())
+        EXPECT_NE(written, key(KEY_F1, 1)) << "the swallowed key stays swallowed";
 }
 
-TEST_F(EvdevTapTest, WhatTheHandlerPostsComesAfterTheEventThatCausedIt) {
-    // A right-Alt tap fires on its release; the shortcut it posts must not overtake that release.
+TEST_F(EvdevTapTest, DroppedEventsAreAnnouncedBeforeTheResynchronisedState) {
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    board.press(KEY_A);
+    board.send(EV_SYN, SYN_DROPPED, 0);
+    board.send(EV_KEY, KEY_A, 0);  // what the resync reports: A was released meanwhile
+    board.send(EV_SYN, SYN_REPORT, 0);
+
+    ASSERT_TRUE(waitForSeen(3));
+    const auto seen = this->seen();
+    EXPECT_EQ(seen[0].type, KeyboardEvent::keyDown);
+    EXPECT_EQ(seen[1].type, KeyboardEvent::tapDisabledByTimeout);
+    EXPECT_EQ(seen[2].type, KeyboardEvent::keyUp);
+    ASSERT_TRUE(waitForOutput(4));
+    EXPECT_EQ(recording->take(), (Written{key(KEY_A, 1), syn(), key(KEY_A, 0), syn()}));
+}
+
+TEST_F(EvdevTapTest, SettledComesAfterTheEventIsWrittenOut) {
+    // A right-Alt tap fires on its release; a shortcut posted once that release settled must not
+    // overtake it.
     UinputPoster poster(keyboard);
-    decide = [&poster](const KeyboardEvent& event) {
-        if (event.type == KeyboardEvent::flagsChanged && event.flags == 0) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [&poster] {
-                    poster.postKey(40, true, 0xC0000);
-                    poster.postKey(40, false, 0xC0000);
-                },
-                Qt::QueuedConnection);
-        }
+    std::atomic<bool> fire{false};
+    decide = [&fire](const KeyboardEvent& event) {
+        if (event.type == KeyboardEvent::flagsChanged && event.flags == 0)
+            fire = true;
         return Verdict::pass;
+    };
+    settled = [&fire, &poster] {
+        if (!fire.exchange(false))
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&poster] {
+                poster.postKey(40, true, 0xC0000);
+                poster.postKey(40, false, 0xC0000);
+            },
+            Qt::QueuedConnection);
     };
     // A reader slow to write the release gives the main thread every chance to overtake it.
     recording->beforeWrite = [](unsigned, unsigned code, int value) {
@@ -257,21 +291,6 @@ TEST_F(EvdevTapTest, WhatTheHandlerPostsComesAfterTheEventThatCausedIt) {
         EXPECT_LT(altUp, kDown) << "round " << round;
         EXPECT_NE(std::find(written.begin(), kDown, key(KEY_LEFTALT, 1)), kDown) << "round " << round;
     }
-}
-
-TEST_F(EvdevTapTest, RemoveDoesNotWaitOutAVerdictTheMainThreadCannotGive) {
-    // remove() runs on the main thread, so a reader waiting for that thread's verdict must let go at once.
-    verdictTimeout = 60s;
-    auto& board = plug();
-    ASSERT_TRUE(install());
-    board.press(KEY_A);
-    std::this_thread::sleep_for(50ms);  // the reader now waits for a main thread that is busy here
-    const auto start = std::chrono::steady_clock::now();
-    tap->remove();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
-    settle();
-    EXPECT_TRUE(seen.empty()) << "the handler never hears of an event that passed without it";
-    EXPECT_EQ(recording->take(), (Written{key(KEY_A, 1), syn(), key(KEY_A, 0), syn()}));
 }
 
 TEST_F(EvdevTapTest, RemoveReleasesTheGrabsAndEveryKeyStillDown) {
@@ -306,13 +325,13 @@ TEST_F(EvdevTapTest, AnUnpluggedKeyboardReleasesItsKeysWithoutAskingTheHandler) 
     settle();
     const auto released = recording->take();
     EXPECT_EQ(released.size(), 3u);
-    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen().size(), 2u);
     EXPECT_EQ(tap->grabbedCount(), 1u);
     EXPECT_EQ(hub->forgotten, 1);
 
     keyboards[1].press(KEY_B);
-    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 3; }));
-    EXPECT_EQ(seen[2].flags, 0u) << "the unplugged Shift no longer counts";
+    ASSERT_TRUE(waitForSeen(3));
+    EXPECT_EQ(seen()[2].flags, 0u) << "the unplugged Shift no longer counts";
 }
 
 TEST_F(EvdevTapTest, KeyboardsPluggedInLaterAreGrabbed) {
@@ -339,7 +358,8 @@ TEST_F(EvdevTapTest, TheDesktopsCapsLockReachesTheKeyboardsAndTheFlags) {
 
     board.press(KEY_A);
     media.press(KEY_VOLUMEUP);
-    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 2; }));
+    ASSERT_TRUE(waitForSeen(2));
+    const auto seen = this->seen();
     EXPECT_EQ(seen[0].flags, 0x10000u);
     EXPECT_EQ(seen[1].type, KeyboardEvent::systemDefined);
     EXPECT_EQ(seen[1].data1, 0x0A00);
@@ -350,8 +370,8 @@ TEST_F(EvdevTapTest, TheCapsLockLedOfTheFirstKeyboardSeedsTheFlags) {
     board.state->capsLed = true;
     ASSERT_TRUE(install());
     board.press(KEY_A);
-    ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
-    EXPECT_EQ(seen[0].flags, 0x10000u);
+    ASSERT_TRUE(waitForSeen(1));
+    EXPECT_EQ(seen()[0].flags, 0x10000u);
 }
 
 }  // namespace

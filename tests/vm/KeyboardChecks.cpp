@@ -9,10 +9,15 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
+#include "GuestPlatform.h"
 #include "GuestSession.h"
+#include "KeyVocabulary.h"
 #include "MainThread.h"
 #include "Modifiers.h"
 #include "VirtualKeyboardIdentity.h"
@@ -31,9 +36,6 @@ constexpr auto quietSpell = 300ms;
 // Longer than the action runner's guard against a rule firing twice in a row.
 constexpr auto pastRepeatGuard = 300ms;
 const std::string virtualName(virtualKeyboardIdentity.name);
-
-constexpr std::int64_t keyF1 = 122, keyF2 = 120, keyF5 = 96, keyK = 40;
-constexpr std::int64_t mediaNext = 17;
 
 Rule makeRule(const char* name, Trigger trigger, Action action, std::optional<Trigger> output = {}) {
     Rule rule;
@@ -71,13 +73,15 @@ std::string micros(std::int64_t nanoseconds) {
 
 KeyboardChecks::KeyboardChecks(GuestSession& session, CheckList& checks, std::string self)
     : session_(session), checks_(checks), self_(std::move(self)) {
-    rules_.copy = makeRule("F1 copies", Trigger(Trigger::Kind::key, keyF1, 0), Action::copy);
-    rules_.tap = makeRule("Right Alt tap", Trigger(Trigger::Kind::rightOption, 61, 0), Action::shortcut,
-                          Trigger(Trigger::Kind::key, keyK, Modifiers::control | Modifiers::option));
-    rules_.shifted =
-        makeRule("Shift F2 pastes", Trigger(Trigger::Kind::key, keyF2, Modifiers::shift), Action::paste);
-    rules_.media = makeRule("Next plays", Trigger(Trigger::Kind::media, mediaNext, 0), Action::playPause);
-    rules_.step = makeRule("F5 louder", Trigger(Trigger::Kind::key, keyF5, 0), Action::volumeUp);
+    rules_.copy = makeRule("F1 copies", Trigger(Trigger::Kind::key, KeyCode::f1, 0), Action::copy);
+    rules_.tap = makeRule("Right Alt tap", Trigger(Trigger::Kind::rightOption, KeyCode::rightOption, 0),
+                          Action::shortcut,
+                          Trigger(Trigger::Kind::key, KeyCode::k, Modifiers::control | Modifiers::option));
+    rules_.shifted = makeRule("Shift F2 pastes", Trigger(Trigger::Kind::key, KeyCode::f2, Modifiers::shift),
+                              Action::paste);
+    rules_.media =
+        makeRule("Next plays", Trigger(Trigger::Kind::media, MediaKey::next, 0), Action::playPause);
+    rules_.step = makeRule("F5 louder", Trigger(Trigger::Kind::key, KeyCode::f5, 0), Action::volumeUp);
 }
 
 KeyboardChecks::~KeyboardChecks() = default;
@@ -104,6 +108,7 @@ void KeyboardChecks::run() {
     emergencyPause();
     hotPlug();
     stalledMainThread();
+    hungSoundServer();
     latency();
     stopLeavesNoKeyDown();
     directLatency();
@@ -313,7 +318,7 @@ void KeyboardChecks::recording() {
     const auto got = output(2);
     const auto [recorded, still] =
         onMain([&] { return std::pair(session_.recorded(), session_.engine().recording()); });
-    const Trigger expected(Trigger::Kind::key, 99, Modifiers::command);
+    const Trigger expected(Trigger::Kind::key, KeyCode::f3, Modifiers::command);
     checks_.check(describe(got) == "+LEFTMETA -LEFTMETA" && recorded == expected && !still,
                   "recording through the tap captures Super+F3 and swallows F3",
                   "output \"" + describe(got) + "\", captured " + (recorded ? recorded->label() : "nothing"));
@@ -361,45 +366,112 @@ void KeyboardChecks::hotPlug() {
     expectOutput("unplugging it leaves the tap working", 2, "+A -A");
 }
 
-void KeyboardChecks::stalledMainThread() {
-    std::atomic<int> phase{0};
-    std::atomic<std::int64_t> stallEnd{0};
+// Types `taps` letters as one key event every 8 ms, reading the virtual keyboard while it types (a
+// reader's kernel buffer holds only 64 events).
+KeyboardChecks::Burst KeyboardChecks::typeFast(int taps) {
+    static constexpr std::array<unsigned, 8> letters{KEY_Q, KEY_W, KEY_E, KEY_R, KEY_T, KEY_Y, KEY_U, KEY_I};
+    Burst burst;
+    std::vector<std::int64_t> typed;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2 * taps; ++i) {
+        const unsigned code = letters[static_cast<std::size_t>(i / 2) % letters.size()];
+        const int value = i % 2 == 0 ? 1 : 0;
+        const auto slot = start + i * 8ms;
+        const auto wait = std::chrono::duration_cast<milliseconds>(slot - std::chrono::steady_clock::now());
+        if (wait > 0ms) {
+            auto got = virtual_->collect(SIZE_MAX, wait, 0ms);
+            burst.got.insert(burst.got.end(), got.begin(), got.end());
+        }
+        typed.push_back(keyboard_->write(code, value));
+        burst.expected += (i == 0 ? "" : " ") + std::string(value ? "+" : "-") + keyName(code);
+    }
+    if (burst.got.size() < typed.size()) {
+        auto rest = virtual_->collect(typed.size() - burst.got.size(), outputTimeout, 0ms);
+        burst.got.insert(burst.got.end(), rest.begin(), rest.end());
+    }
+    if (describe(burst.got) == burst.expected) {
+        for (std::size_t i = 0; i < typed.size(); ++i)
+            burst.worst = std::max(burst.worst, burst.got[i].kernelTime - typed[i]);
+        burst.lastOut = burst.got.back().kernelTime;
+    }
+    return burst;
+}
+
+// While the main thread is kept busy (by `stall`), routing must not notice: F1 is swallowed at once
+// (its copy may wait for the main thread), letters typed every 8 ms all pass without the stall's
+// delay, and the emergency shortcut pauses at once.
+void KeyboardChecks::routingDuringStall(const std::string& cause, const std::function<void()>& stall) {
+    std::this_thread::sleep_for(pastRepeatGuard);
+    std::atomic<std::int64_t> mainBack{0};
+    stall();
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&phase, &stallEnd] {
-            phase = 1;
-            std::this_thread::sleep_for(2s);
-            stallEnd = monotonicNow();
-            phase = 2;
-        },
-        Qt::QueuedConnection);
-    while (phase == 0)
-        std::this_thread::sleep_for(5ms);
-    const std::int64_t typed = keyboard_->press(KEY_A);
-    const auto down = virtual_->collectUntil(KEY_A, 1, outputTimeout);
-    keyboard_->release(KEY_A);
-    const auto up = virtual_->collectUntil(KEY_A, 0, outputTimeout);
-    while (phase != 2)
-        std::this_thread::sleep_for(10ms);
-    // Both came out while the main thread was still asleep: the key-down after the reader's wait
-    // for a verdict, the key-up at once because the tap then counts as disabled.
-    const std::int64_t delay = down.empty() ? -1 : down.back().kernelTime - typed;
-    const bool duringStall = !up.empty() && up.back().kernelTime < stallEnd;
-    checks_.check(describe(down) == "+A" && describe(up) == "-A" && duringStall && delay >= 400'000'000,
-                  "with the main thread stalled for 2 s, typing passes after the 0.5 s wait",
-                  "got \"" + describe(down) + "\" then \"" + describe(up) + "\", the key-down after " +
-                      micros(delay) + (duringStall ? ", during" : ", not during") + " the stall");
-    std::this_thread::sleep_for(200ms);
-    const auto status = onMain([&] { return session_.engine().status(); });
+        QCoreApplication::instance(), [&mainBack] { mainBack = monotonicNow(); }, Qt::QueuedConnection);
+
     keyboard_->tap(KEY_F1);
-    const auto got = output(4);
+    const Burst burst = typeFast(25);
+    // No quiet spell here: the probe must end while the main thread is still busy.
+    keyboard_->chord({KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTMETA}, KEY_ESC);
+    const auto chord = virtual_->collect(8, outputTimeout, 0ms);
+    keyboard_->tap(KEY_F1);
+    const auto afterPanic = virtual_->collect(2, outputTimeout, 0ms);
+    const std::int64_t probeEnd = monotonicNow();
+
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (mainBack == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    const auto posted = output(4);
+    const auto [paused, status] =
+        onMain([&] { return std::pair(session_.engine().paused(), session_.engine().status()); });
+    onMain([&] { session_.engine().setPaused(false); });
+
+    const bool busyThroughout = mainBack > probeEnd;
+    const std::string busy = busyThroughout ? "" : " (the main thread was back before the probe ended)";
+    checks_.check(burst.lastOut != 0 && burst.worst < 300'000'000 && busyThroughout,
+                  "with " + cause + ", 25 letters typed every 8 ms all pass at once",
+                  joined(burst.expected, burst.got) + ", worst delay " + micros(burst.worst) + busy);
     std::string detail;
-    const bool routed = postedExactly(got, KEY_C, {KEY_LEFTCTRL}, detail) && !contains(got, KEY_F1);
-    checks_.check(
-        routed && status == QStringLiteral(
-                                "Tap re-enabled after interruption. If repeated, pause other remappers."),
-        "after the stall the tap re-enables and routes again",
-        "status \"" + status.toStdString() + "\", " + detail + describe(got));
+    checks_.check(!contains(burst.got, KEY_F1) && postedExactly(posted, KEY_C, {KEY_LEFTCTRL}, detail) &&
+                      !contains(posted, KEY_F1),
+                  "with " + cause + ", F1 is swallowed at once and copies once the main thread is back",
+                  detail + "afterwards \"" + describe(posted) + "\"");
+    const std::string combination = "+LEFTCTRL +LEFTSHIFT +LEFTMETA +ESC -ESC -LEFTMETA -LEFTSHIFT -LEFTCTRL";
+    checks_.check(describe(chord) == combination && describe(afterPanic) == "+F1 -F1" && paused &&
+                      status == QStringLiteral("Paused by emergency shortcut") && busyThroughout,
+                  "with " + cause + ", the emergency shortcut pauses at once: F1 then passes",
+                  joined(combination, chord) + ", then \"" + describe(afterPanic) + "\", paused " +
+                      std::to_string(paused) + ", status " + status.toStdString() + busy);
+    checks_.note("STALL (" + cause + "): worst added delay " + micros(burst.worst) + " over " +
+                 std::to_string(burst.got.size()) + " key events; main thread back " +
+                 micros(mainBack - probeEnd) + " after the probe");
+}
+
+void KeyboardChecks::stalledMainThread() {
+    std::atomic<bool> stalled{false};
+    routingDuringStall("the main thread stalled for 2 s", [&stalled] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&stalled] {
+                stalled = true;
+                std::this_thread::sleep_for(2s);
+            },
+            Qt::QueuedConnection);
+        while (!stalled)
+            std::this_thread::sleep_for(2ms);
+    });
+}
+
+// A volume step asks the sound server, on the main thread; one that never answers holds that thread
+// until the client gives up.
+void KeyboardChecks::hungSoundServer() {
+    if (!checks_.check(onMain([] { return useHungSoundServer(); }), "a silent sound server can be set up",
+                       "cannot listen on /run/vmtest/hung-sound-server"))
+        return;
+    routingDuringStall("a sound server that never answers a volume step", [this] {
+        keyboard_->tap(KEY_F5);
+        virtual_->drain(0ms);
+        // Long enough for the main thread to take the step and block in the sound server's handshake.
+        std::this_thread::sleep_for(300ms);
+    });
 }
 
 std::vector<std::int64_t> KeyboardChecks::measure(KeyStream& stream, int presses) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +45,18 @@ class KeyboardChecks {
     void recording();
     void emergencyPause();
     void hotPlug();
+    struct Burst {
+        std::vector<KeyRecord> got;
+        std::string expected;
+        // Largest write-to-output delay, and the kernel time of the last output; 0 unless all came out.
+        std::int64_t worst = 0;
+        std::int64_t lastOut = 0;
+    };
+
     void stalledMainThread();
+    void hungSoundServer();
+    void routingDuringStall(const std::string& cause, const std::function<void()>& stall);
+    Burst typeFast(int taps);
     void latency();
     void stopLeavesNoKeyDown();
     void directLatency();

@@ -1,21 +1,15 @@
 #include "FakeEventPoster.h"
 
+#include "KeyEvents.h"
+
 namespace corvantis {
 
 bool FakeEventPoster::postKey(std::int64_t keycode, bool down, std::uint64_t flags) {
-    KeyboardEvent event;
-    event.type = down ? KeyboardEvent::keyDown : KeyboardEvent::keyUp;
-    event.keycode = keycode;
-    event.flags = flags;
-    return post(event);
+    return post(KeyEvents::key(down ? KeyboardEvent::keyDown : KeyboardEvent::keyUp, keycode, flags));
 }
 
 bool FakeEventPoster::postMedia(std::int64_t data1) {
-    KeyboardEvent event;
-    event.type = KeyboardEvent::systemDefined;
-    event.subtype = KeyboardEvent::mediaSubtype;
-    event.data1 = data1;
-    return post(event);
+    return post(KeyEvents::systemDefined(KeyboardEvent::mediaSubtype, data1));
 }
 
 bool FakeEventPoster::post(const KeyboardEvent& event) {

@@ -187,6 +187,8 @@ void DeviceReader::service(Source& source) {
 void DeviceReader::handle(Source& source, const input_event& event) {
     if (event.type == EV_KEY) {
         handleKey(source, event.code, event.value);
+    } else if (event.type == EV_SYN && event.code == SYN_DROPPED) {
+        announceDropped();
     } else if (event.type == EV_SYN && event.code == SYN_REPORT && source.frameWritten) {
         keyboard_->sync();
         source.frameWritten = false;
@@ -214,9 +216,19 @@ void DeviceReader::handleKey(Source& source, unsigned code, int value) {
         pass = true;
     if (pass && keyboard_->key(code, value))
         source.frameWritten = true;
-    // Only now may the main thread act on the event (post a shortcut), or its output would overtake it.
+    // Only now may the effects of the event reach the main thread (a posted shortcut), or its output
+    // would overtake it.
     if (event)
         settled_();
+}
+
+// The device reports its present state next (the releases and presses missed); the router starts
+// afresh before it sees them, since whatever it held or owed may have changed unseen.
+void DeviceReader::announceDropped() {
+    KeyboardEvent notice;
+    notice.type = KeyboardEvent::tapDisabledByTimeout;
+    judge_(notice);
+    settled_();
 }
 
 void DeviceReader::copyLeds() {

@@ -16,9 +16,11 @@
 namespace corvantis {
 
 // The tap's device side, on a thread of its own: reads every keyboard, asks `judge` about each key
-// event (blocking until the verdict), and writes what passes to the virtual keyboard in the same
-// SYN-framed order. A device is grabbed only once none of its keys is held, so the desktop never misses
-// a release. Auto-repeats are judged but never written: the virtual keyboard repeats by itself.
+// event (called right here, on this thread), and writes what passes to the virtual keyboard in the
+// same SYN-framed order. When the kernel dropped a device's events (its buffer overflowed), `judge`
+// hears one tap-disabled event before the resynchronised state comes in. A device is grabbed only once none
+// of its keys is held, so the desktop never misses a release. Auto-repeats are judged but never written: the
+// virtual keyboard repeats by itself.
 class DeviceReader {
   public:
     using Judge = std::function<Verdict(const KeyboardEvent&)>;
@@ -61,6 +63,7 @@ class DeviceReader {
     void service(Source& source);
     void handle(Source& source, const input_event& event);
     void handleKey(Source& source, unsigned code, int value);
+    void announceDropped();
     void copyLeds();
     void drop(Source& source);
     void pruneGone();

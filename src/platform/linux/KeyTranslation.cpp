@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "KeyVocabulary.h"
 #include "Modifiers.h"
 
 namespace corvantis::KeyTranslation {
@@ -86,7 +87,7 @@ constexpr std::array kModifiers = std::to_array<ModifierBits>({
     {61, Modifiers::option | 0x40},
     {59, Modifiers::control | 0x1},
     {62, Modifiers::control | 0x2000},
-    {fnKey, Modifiers::fn},
+    {KeyCode::function, Modifiers::fn},
 });
 
 }  // namespace

@@ -31,12 +31,5 @@ std::optional<unsigned> evdevFromMediaType(std::int64_t mediaType);
 // Flag bits a held modifier key adds: its device-independent bit and its left/right device bit.
 // Zero for keys that are no modifiers (Caps Lock is a lock, not a held modifier).
 std::uint64_t modifierFlags(std::int64_t virtualKey);
-inline constexpr std::int64_t capsLockKey = 57;
-inline constexpr std::int64_t fnKey = 63;
-
-// data1 of a media-key system event: type in bits 16-31, 0x0A down / 0x0B up in bits 8-15, repeat in bit 0.
-constexpr std::int64_t mediaData1(std::int64_t mediaType, bool down, bool repeat) {
-    return (mediaType << 16) | ((down ? 0x0A : 0x0B) << 8) | (repeat ? 1 : 0);
-}
 
 }  // namespace corvantis::KeyTranslation

@@ -1,6 +1,8 @@
 #include "KeyTranslator.h"
 
+#include "KeyEvents.h"
 #include "KeyTranslation.h"
+#include "KeyVocabulary.h"
 #include "Modifiers.h"
 
 namespace corvantis {
@@ -16,17 +18,12 @@ std::uint64_t KeyTranslator::flags() const {
 
 std::optional<KeyboardEvent> KeyTranslator::translate(unsigned evdevCode, int value) {
     if (auto mediaType = KeyTranslation::mediaTypeFromEvdev(evdevCode)) {
-        KeyboardEvent event;
-        event.type = KeyboardEvent::systemDefined;
-        event.subtype = KeyboardEvent::mediaSubtype;
-        event.data1 = KeyTranslation::mediaData1(*mediaType, value != 0, value == 2);
-        event.flags = flags();
-        return event;
+        return KeyEvents::media(*mediaType, value != 0, value == 2, flags());
     }
     auto virtualKey = KeyTranslation::virtualKeyFromEvdev(evdevCode);
     if (!virtualKey)
         return std::nullopt;
-    if (*virtualKey == KeyTranslation::capsLockKey || KeyTranslation::modifierFlags(*virtualKey) != 0)
+    if (*virtualKey == KeyCode::capsLock || KeyTranslation::modifierFlags(*virtualKey) != 0)
         return modifierChange(*virtualKey, value);
 
     KeyboardEvent event;
@@ -40,7 +37,7 @@ std::optional<KeyboardEvent> KeyTranslator::translate(unsigned evdevCode, int va
 std::optional<KeyboardEvent> KeyTranslator::modifierChange(std::int64_t virtualKey, int value) {
     if (value == 2)
         return std::nullopt;
-    if (virtualKey == KeyTranslation::capsLockKey) {
+    if (virtualKey == KeyCode::capsLock) {
         // The lock flips on the press; its release changes nothing.
         if (value == 0)
             return std::nullopt;

@@ -1,0 +1,226 @@
+#include "KeyRouter.h"
+
+#include <chrono>
+#include <utility>
+
+#include "KeyEvents.h"
+#include "KeyVocabulary.h"
+
+namespace corvantis {
+namespace {
+
+bool isTapInterrupted(std::uint32_t type) {
+    return type == KeyboardEvent::tapDisabledByTimeout || type == KeyboardEvent::tapDisabledByUserInput;
+}
+
+RouterEffect effectOf(RouterEffect::Kind kind) {
+    RouterEffect effect;
+    effect.kind = kind;
+    return effect;
+}
+
+RouterEffect monitorEffect(RouterEffect::Kind kind, const Trigger& trigger) {
+    RouterEffect effect = effectOf(kind);
+    effect.trigger = trigger;
+    effect.time = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+    return effect;
+}
+
+}  // namespace
+
+KeyRouter::KeyRouter() {
+    auto empty = std::make_shared<RouterSnapshot>();
+    empty->rules = std::make_shared<const RuleSet>(std::vector<Rule>{});
+    publish(std::move(empty));
+}
+
+void KeyRouter::publish(std::shared_ptr<const RouterSnapshot> snapshot) {
+    published_.store(std::move(snapshot), std::memory_order_release);
+    publishedVersion_.fetch_add(1, std::memory_order_release);
+}
+
+// One relaxed look at a counter per event; the shared pointer is copied only after a publish.
+const RouterSnapshot& KeyRouter::current() {
+    const std::uint64_t version = publishedVersion_.load(std::memory_order_acquire);
+    if (version != snapshotVersion_) {
+        snapshot_ = published_.load(std::memory_order_acquire);
+        snapshotVersion_ = version;
+    }
+    return *snapshot_;
+}
+
+// The router's own decisions hold until the main thread has taken them in.
+bool KeyRouter::paused() const {
+    return snapshot_->paused || panicsRaised_ > snapshot_->panicsSeen;
+}
+
+bool KeyRouter::recording() const {
+    return snapshot_->recording != 0 && snapshot_->recording != endedRecording_;
+}
+
+void KeyRouter::reset() {
+    suppressed_.clear();
+    modifierHolds_.clear();
+}
+
+Verdict KeyRouter::receive(const KeyboardEvent& event, EffectSink& effects) {
+    current();
+    if (isTapInterrupted(event.type)) {
+        interrupted(effects);
+        return Verdict::pass;
+    }
+    if (event.userData == injectionMarker)
+        return Verdict::pass;
+
+    const std::int64_t keycode = event.keycode;
+    const std::uint64_t modifiers = event.flags & Modifiers::mask;
+    if (event.type == KeyboardEvent::keyDown && keycode == KeyCode::escape &&
+        modifiers == emergencyModifiers) {
+        emergency(effects);
+        return Verdict::pass;
+    }
+
+    switch (event.type) {
+        case KeyboardEvent::keyDown:
+        case KeyboardEvent::keyUp:
+            return receiveKey(Trigger(Trigger::Kind::key, keycode, modifiers),
+                              event.type == KeyboardEvent::keyDown, event.autorepeat != 0, effects);
+        case KeyboardEvent::systemDefined: {
+            const auto media = KeyEvents::decodeMedia(event);
+            if (!media)
+                return Verdict::pass;
+            return receiveKey(Trigger(Trigger::Kind::media, media->type, modifiers), media->down,
+                              media->repeat, effects);
+        }
+        case KeyboardEvent::flagsChanged:
+            return receiveFlags(event, effects);
+        default:
+            return Verdict::pass;
+    }
+}
+
+// Whatever was held or owed may have changed unseen; routing starts afresh.
+void KeyRouter::interrupted(EffectSink& effects) {
+    reset();
+    effects.push(effectOf(RouterEffect::Kind::interrupted));
+}
+
+// Comes before every look at `paused` or `recording`, so it works in every state. The key itself
+// goes on to the system.
+void KeyRouter::emergency(EffectSink& effects) {
+    if (recording())
+        endedRecording_ = snapshot_->recording;
+    ++panicsRaised_;
+    effects.push(effectOf(RouterEffect::Kind::panic));
+}
+
+Verdict KeyRouter::receiveKey(const Trigger& trigger, bool down, bool repeat, EffectSink& effects) {
+    if (down)
+        modifierHolds_.chordAll();
+    if (snapshot_->monitoring)
+        monitorKey(trigger, down, repeat, effects);
+
+    const KeyToken token = KeyToken::of(trigger);
+    if (down && suppressed_.contains(token)) {
+        // A repeat of a key already swallowed: step actions keep stepping, nothing else runs again.
+        if (!recording() && !paused()) {
+            const Rule* rule = snapshot_->rules->resolved(trigger);
+            if (rule && rule->action.repeats())
+                run(*rule, effects);
+        }
+        return Verdict::suppress;
+    }
+    // Before the pause and recording checks: a key swallowed on its way down stays swallowed on its
+    // way up, whatever happened meanwhile.
+    if (!down && suppressed_.remove(token))
+        return Verdict::suppress;
+
+    if (down && recording()) {
+        suppressed_.insert(token);
+        const std::uint64_t session = snapshot_->recording;
+        endedRecording_ = session;
+        if (trigger.kind == Trigger::Kind::key && trigger.code == KeyCode::escape)
+            cancelRecording(session, effects);
+        else
+            capture(trigger, effects);
+        return Verdict::suppress;
+    }
+
+    if (paused() || !down)
+        return Verdict::pass;
+    const Rule* rule = snapshot_->rules->resolved(trigger);
+    if (!rule)
+        return Verdict::pass;
+    suppressed_.insert(token);
+    if (!repeat || rule->action.repeats())
+        run(*rule, effects);
+    return Verdict::suppress;
+}
+
+// Flags-changed events always pass: a modifier tap fires on release, and only when nothing else
+// was pressed or changed while the key was down.
+Verdict KeyRouter::receiveFlags(const KeyboardEvent& event, EffectSink& effects) {
+    const std::int64_t keycode = event.keycode;
+    if (snapshot_->monitoring) {
+        RouterEffect effect =
+            monitorEffect(RouterEffect::Kind::monitorFlags, Trigger(Trigger::Kind::modifier, keycode, 0));
+        effect.flags = event.flags;
+        effects.push(std::move(effect));
+    }
+
+    modifierHolds_.chordAllBut(keycode);
+    const auto deviceBit = ModifierHolds::deviceBit(keycode);
+    if (!deviceBit)
+        return Verdict::pass;
+    if ((event.flags & *deviceBit) != 0) {
+        modifierHolds_.press(keycode);
+        return Verdict::pass;
+    }
+    if (modifierHolds_.release(keycode) != ModifierHolds::Release::tap)
+        return Verdict::pass;
+
+    const Trigger tap = keycode == KeyCode::rightOption
+                            ? Trigger(Trigger::Kind::rightOption, KeyCode::rightOption, 0)
+                            : Trigger(Trigger::Kind::modifier, keycode, 0);
+    if (recording()) {
+        endedRecording_ = snapshot_->recording;
+        capture(tap, effects);
+        return Verdict::pass;
+    }
+    if (paused())
+        return Verdict::pass;
+    if (const Rule* rule = snapshot_->rules->resolved(tap))
+        run(*rule, effects);
+    return Verdict::pass;
+}
+
+void KeyRouter::capture(const Trigger& trigger, EffectSink& effects) {
+    RouterEffect effect = effectOf(RouterEffect::Kind::capture);
+    effect.trigger = trigger;
+    effect.recording = endedRecording_;
+    effects.push(std::move(effect));
+}
+
+void KeyRouter::cancelRecording(std::uint64_t session, EffectSink& effects) {
+    RouterEffect effect = effectOf(RouterEffect::Kind::cancelRecording);
+    effect.recording = session;
+    effects.push(std::move(effect));
+}
+
+void KeyRouter::run(const Rule& rule, EffectSink& effects) {
+    RouterEffect effect = effectOf(RouterEffect::Kind::action);
+    effect.rule = &rule;
+    effect.rules = snapshot_->rules;
+    effects.push(std::move(effect));
+}
+
+void KeyRouter::monitorKey(const Trigger& trigger, bool down, bool repeat, EffectSink& effects) {
+    RouterEffect effect = monitorEffect(RouterEffect::Kind::monitorKey, trigger);
+    effect.down = down;
+    effect.repeat = repeat;
+    effects.push(std::move(effect));
+}
+
+}  // namespace corvantis
