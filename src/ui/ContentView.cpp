@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -161,6 +162,7 @@ void ContentView::engineButtonPressed() {
 
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    model_.setWindowShown(true);
     if (event->spontaneous()) {
         return;
     }
@@ -168,6 +170,11 @@ void ContentView::showEvent(QShowEvent* event) {
     if (!engine().running()) {
         setPage(setupPage);
     }
+}
+
+void ContentView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    model_.setWindowShown(false);
 }
 
 namespace {
