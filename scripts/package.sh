@@ -59,6 +59,9 @@ depends=$(cd "$stage" && dpkg-shlibdeps -O "${binaries[@]}" | sed -n 's/^shlibs:
     echo "package: dpkg-shlibdeps found no dependencies" >&2
     exit 1
 }
+# The sound server's client library is loaded at the first volume step (dlopen), so dpkg-shlibdeps
+# cannot see it in the binaries.
+depends="$depends, libpulse0"
 installed_size=$(du -sk --apparent-size "$tree/usr" | cut -f1)
 sed -e "s|@VERSION@|$version|" -e "s|@ARCH@|$arch|" -e "s|@MAINTAINER@|$maintainer|" \
     -e "s|@INSTALLED_SIZE@|$installed_size|" -e "s|@DEPENDS@|$depends|" \

@@ -35,7 +35,6 @@ AppModel::AppModel(std::unique_ptr<Platform> platform, QObject* parent)
     refresh();
     timer_.setInterval(refreshIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &AppModel::refresh);
-    timer_.start();
 }
 
 AppModel::~AppModel() {
@@ -69,6 +68,11 @@ void AppModel::wire() {
     connect(store_.get(), &Store::pausedChanged, this, [this](bool paused) { engine_->setPaused(paused); });
     engine_->setRules(store_->profile().rules);
     engine_->setPaused(store_->paused());
+    platform_->permissions->watch([self] {
+        if (self) {
+            self->readPermissions();
+        }
+    });
 }
 
 // The tap's callback must return at once, so the action runs in a later turn of the event loop, with
@@ -111,6 +115,14 @@ void AppModel::start() {
     engine_->start();
     if (!store_->config().settings.displayID.empty() && displays_->displays().isEmpty()) {
         displays_->scan();
+    }
+}
+
+void AppModel::setWindowShown(bool shown) {
+    if (shown) {
+        timer_.start();
+    } else {
+        timer_.stop();
     }
 }
 

@@ -20,6 +20,8 @@ namespace corvantis {
 // The owner of the running program: creates the store, the engine, the display controller, the action
 // runner and the login controller, wires them together, keeps the engine's rules and pause switch in
 // step with the store, and watches the permissions for the pages. One per process, main thread only.
+// Hidden, it does nothing until something happens: the platform reports permission changes as they
+// happen, and the periodic refresh runs only while the window is shown.
 class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool accessibility READ accessibility NOTIFY permissionsChanged)
@@ -57,6 +59,9 @@ class AppModel : public QObject {
     // Refreshes, installs the tap if the permissions allow, and scans the displays once when a monitor
     // is chosen but none is known yet.
     void start();
+    // The window tells when it is shown and hidden: the refresh timer runs only in between, since only
+    // the pages show what it re-reads (the login item, the capture tools).
+    void setWindowShown(bool shown);
     // Opens the privacy settings at "Privacy_Accessibility", "Privacy_ListenEvent" or
     // "Privacy_ScreenCapture"; where the desktop has none, asks the interface to explain the steps.
     void openPrivacy(const QString& anchor);

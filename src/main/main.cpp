@@ -9,11 +9,46 @@
 #include "LinuxPlatform.h"
 #include "ProcessSignals.h"
 #include "QtFilePanels.h"
+#include "RuntimeDirLock.h"
 #include "SelfTests.h"
+#include "SessionBusInstance.h"
 #include "Shell.h"
-#include "SingleInstance.h"
 #include "Theme.h"
 #include "Version.h"
+
+namespace {
+
+// What the launch does once the session bus has answered: -1 to go on as the running program,
+// otherwise the exit code to end with. A running copy also holds the runtime-folder lock, so that a
+// copy started without the bus and one started with it still exclude each other.
+int exitCodeForSecondLaunch(corvantis::SessionBusInstance::Claim claim, corvantis::RuntimeDirLock& lock) {
+    using Claim = corvantis::SessionBusInstance::Claim;
+    if (claim == Claim::handedOver) {
+        return 0;
+    }
+    if (claim == Claim::unresponsive) {
+        std::fprintf(stderr,
+                     "Corvantis is already running but did not answer; not starting a second copy.\n");
+        return 1;
+    }
+    const auto locked = lock.acquire();
+    if (locked == corvantis::RuntimeDirLock::Result::heldByAnother) {
+        std::fprintf(stderr, "Corvantis is already running; not starting a second copy.\n");
+        return 1;
+    }
+    if (claim == Claim::foreignOwner) {
+        std::fprintf(stderr, "Corvantis: the session bus name %s belongs to another user; starting anyway.\n",
+                     qPrintable(corvantis::SessionBusInstance::defaultName));
+    }
+    if (claim == Claim::noBus && locked == corvantis::RuntimeDirLock::Result::unavailable) {
+        std::fprintf(stderr,
+                     "Corvantis: no session bus and no private XDG_RUNTIME_DIR; a second launch will start "
+                     "another copy.\n");
+    }
+    return -1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (const auto exitStatus = corvantis::answerCommandLine(argc, argv)) {
@@ -35,9 +70,10 @@ int main(int argc, char** argv) {
 
     // A second launch only brings the running program's window forward: two taps would fight over
     // the keyboards.
-    corvantis::SingleInstance instance;
-    if (instance.handOverToRunning()) {
-        return 0;
+    corvantis::SessionBusInstance instance;
+    corvantis::RuntimeDirLock lock;
+    if (const int exitCode = exitCodeForSecondLaunch(instance.claim(), lock); exitCode >= 0) {
+        return exitCode;
     }
 
     // The desktop's light or dark preference; without a portal, what the platform theme's palette says.
@@ -52,10 +88,7 @@ int main(int argc, char** argv) {
     corvantis::AppModel model(std::move(platform));
     corvantis::ContentView window(model);
     corvantis::Shell shell(model, window);
-    if (!instance.listen([&shell] { shell.showWindow(); })) {
-        std::fprintf(stderr, "Corvantis: could not listen on %s; a second launch will start another copy.\n",
-                     qPrintable(instance.socketPath()));
-    }
+    instance.onActivate = [&shell] { shell.showWindow(); };
     window.show();
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace corvantis {
 
 // The privacy permissions the program needs. Queries only read the current state; requests may
@@ -16,6 +18,11 @@ class Permissions {
     virtual bool screenRecording() const = 0;
     // Another program holds secure keyboard input, which can keep events from the tap.
     virtual bool secureInput() const = 0;
+
+    // Calls `onChange` on the calling thread whenever the answers may have changed (a node appeared,
+    // went or got other access rights), so that nobody has to poll; a backend without such news
+    // never calls it.
+    virtual void watch(std::function<void()> onChange) { (void)onChange; }
 
     virtual void requestAccessibility() = 0;
     virtual void requestInputMonitoring() = 0;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -185,6 +186,7 @@ void ContentView::engineButtonPressed() {
 
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    model_.setWindowShown(true);
     if (event->spontaneous()) {
         return;
     }
@@ -192,6 +194,11 @@ void ContentView::showEvent(QShowEvent* event) {
     if (!engine().running()) {
         setPage(setupPage);
     }
+}
+
+void ContentView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    model_.setWindowShown(false);
 }
 
 namespace {

@@ -94,7 +94,6 @@ SettingsPage::SettingsPage(AppModel& model, ContentView& window, QWidget* parent
     connect(&displays, &DisplayController::reportChanged, this, &SettingsPage::showScanState);
 
     showLogin();
-    showSources(true);
     showConfiguration();
     showDisplayDetails();
     showScanState();
@@ -332,6 +331,10 @@ void SettingsPage::showSteps() {
 }
 
 void SettingsPage::showSources(bool fetchAgain) {
+    // Asking the input-method services takes D-Bus round trips: a hidden page asks at its next visit.
+    if (!isVisible()) {
+        return;
+    }
     const Settings& settings = model_.store().config().settings;
     const bool changed = settings.englishSource != shownEnglish_ || settings.koreanSource != shownKorean_;
     if (!fetchAgain && sourcesShown_ && !changed) {

@@ -70,9 +70,28 @@ TEST_F(AppModelTest, RulesAndPauseReachTheEngineAsTheStoreChanges) {
     EXPECT_TRUE(model->engine().paused());
     model->store().setPaused(false);
     EXPECT_FALSE(model->engine().paused());
+}
 
+TEST_F(AppModelTest, TheRefreshTimerRunsOnlyWhileTheWindowIsShown) {
     EXPECT_EQ(model->refreshTimer().interval(), 2000);
+    EXPECT_FALSE(model->refreshTimer().isActive()) << "hidden, nothing may wake the program";
+    model->setWindowShown(true);
     EXPECT_TRUE(model->refreshTimer().isActive());
+    model->setWindowShown(false);
+    EXPECT_FALSE(model->refreshTimer().isActive());
+}
+
+TEST_F(AppModelTest, APermissionChangeReportedByThePlatformShowsWithoutARefresh) {
+    QSignalSpy changes(model.get(), &AppModel::permissionsChanged);
+    ASSERT_TRUE(permissions->changed) << "the model watches the permissions";
+    permissions->inputMonitoringGranted = true;
+    permissions->changed();
+    EXPECT_TRUE(model->inputMonitoring());
+    EXPECT_EQ(changes.count(), 1);
+
+    const auto lateNews = permissions->changed;
+    model.reset();
+    lateNews();  // the model is gone: nothing happens
 }
 
 TEST_F(AppModelTest, AQueuedRuleRunsWithTheSettingsOfTheMomentItRuns) {

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <linux/input-event-codes.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <optional>
 
+#include "DeviceAccessWatcher.h"
+#include "KeyCapabilities.h"
 #include "LinuxPermissions.h"
+#include "PrivateDbus.h"
 
 namespace corvantis {
 namespace {
@@ -31,28 +39,134 @@ void makeProgram(const QString& path) {
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-TEST(LinuxPermissions, AccessibilityIsAWritableUinput) {
-    QTemporaryDir dir;
-    const auto uinput = dir.filePath("uinput");
-    EXPECT_FALSE(
-        LinuxPermissions({.uinput = uinput.toStdString(), .inputDirectory = dir.path().toStdString()})
-            .accessibility());
-    QFile file(uinput);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    EXPECT_TRUE(LinuxPermissions({.uinput = uinput.toStdString(), .inputDirectory = dir.path().toStdString()})
-                    .accessibility());
+// A stand-in for /dev and /sys/class/input: event nodes are plain files, so a test that opened them
+// would still pass; what it checks is that the answers follow the access rights and sysfs alone.
+class FakeDevices {
+  public:
+    FakeDevices() { QDir(root.path()).mkpath("dev/input"); }
+
+    LinuxPermissions::Paths paths() const {
+        return {.uinput = path("dev/uinput"), .inputDirectory = path("dev/input"), .inputClass = path("sys")};
+    }
+    std::string path(const QString& relative) const { return root.filePath(relative).toStdString(); }
+
+    void makeNode(const QString& relative, QFileDevice::Permissions mode) {
+        QFile file(root.filePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        file.setPermissions(mode);
+    }
+    // An event node and its sysfs entry with the given name and key bitmap.
+    void addDevice(const QString& event, const QByteArray& name, const QByteArray& keys,
+                   QFileDevice::Permissions mode = QFileDevice::ReadOwner) {
+        makeNode("dev/input/" + event, mode);
+        const QString device = "sys/" + event + "/device";
+        QDir(root.path()).mkpath(device + "/capabilities");
+        write(device + "/name", name + "\n");
+        write(device + "/capabilities/key", keys + "\n");
+    }
+
+    QTemporaryDir root;
+
+  private:
+    void write(const QString& relative, const QByteArray& text) {
+        QFile file(root.filePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+};
+
+// KEY_ENTER (28), KEY_LEFTSHIFT (42), KEY_A (30), KEY_Z (44), KEY_SPACE (57), as the kernel prints a
+// keyboard's bitmap: least significant word last.
+const QByteArray keyboardKeys = "100000000000000 0 0 200140050000000";
+const QByteArray mediaKeysOnly = "1c000000000000 0";
+
+void pump(int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
 }
 
-TEST(LinuxPermissions, InputMonitoringNeedsAReadableKeyboard) {
-    QTemporaryDir dir;
-    QFile notADevice(dir.filePath("event0"));
-    ASSERT_TRUE(notADevice.open(QIODevice::WriteOnly));
-    notADevice.close();
-    const LinuxPermissions permissions(
-        {.uinput = "/nonexistent", .inputDirectory = dir.path().toStdString()});
-    EXPECT_FALSE(permissions.inputMonitoring());
+bool runningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+TEST(LinuxPermissions, AccessibilityIsTheRightToWriteUinput) {
+    FakeDevices devices;
+    EXPECT_FALSE(LinuxPermissions(devices.paths()).accessibility()) << "no node";
+    devices.makeNode("dev/uinput", QFileDevice::ReadOwner);
+    if (!runningAsRoot()) {
+        EXPECT_FALSE(LinuxPermissions(devices.paths()).accessibility()) << "read-only";
+    }
+    QFile::setPermissions(QString::fromStdString(devices.path("dev/uinput")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(LinuxPermissions(devices.paths()).accessibility());
+}
+
+TEST(LinuxPermissions, InputMonitoringIsTheRightToReadAKeyboardAsSysfsDescribesIt) {
+    FakeDevices devices;
+    const LinuxPermissions permissions(devices.paths());
+    EXPECT_FALSE(permissions.inputMonitoring()) << "no event node";
+    devices.addDevice("event0", "Media buttons", mediaKeysOnly);
+    devices.addDevice("event1", "Corvantis Virtual Keyboard", keyboardKeys);
+    devices.makeNode("dev/input/mouse0", QFileDevice::ReadOwner);
+    EXPECT_FALSE(permissions.inputMonitoring()) << "neither media keys nor our own keyboard count";
+    if (!runningAsRoot()) {
+        devices.addDevice("event2", "AT keyboard", keyboardKeys, QFileDevice::WriteOwner);
+        EXPECT_FALSE(permissions.inputMonitoring()) << "a keyboard the user may not read";
+    }
+    devices.addDevice("event3", "AT keyboard", keyboardKeys);
+    EXPECT_TRUE(permissions.inputMonitoring());
     EXPECT_FALSE(permissions.secureInput());
+}
+
+TEST(KeyCapabilities, ReadsTheKernelsBitmap) {
+    const auto keyboard = KeyCapabilities::parse(keyboardKeys.toStdString());
+    EXPECT_TRUE(keyboard.hasAll({KEY_ENTER, KEY_LEFTSHIFT, KEY_A, KEY_Z, KEY_SPACE}));
+    EXPECT_TRUE(keyboard.has(KEY_MICMUTE)) << "bit 248, in the first of four words";
+    EXPECT_FALSE(keyboard.has(KEY_B));
+    EXPECT_FALSE(keyboard.has(KEY_MAX));
+    EXPECT_TRUE(KeyCapabilities::parse("4\n").has(2));
+    for (const char* broken : {"", "\n", "zz 4", "4-"}) {
+        EXPECT_FALSE(KeyCapabilities::parse(broken).has(2)) << broken;
+    }
+}
+
+TEST(DeviceAccessWatcher, ToldOfNodesAndAccessChangesButNotOfOtherDevices) {
+    ensureApplication();
+    QTemporaryDir root;
+    const QString dev = root.filePath("dev");
+    QDir().mkpath(dev);
+    int told = 0;
+    DeviceAccessWatcher watcher((dev + "/uinput").toStdString(), (dev + "/input").toStdString(),
+                                [&] { ++told; });
+    ASSERT_TRUE(watcher.watching());
+    // Generous, for a loaded machine; the burst is told once, after it settles.
+    const auto toldOnce = [&](const char* what) {
+        const QDeadlineTimer deadline(10000);
+        while (told == 0 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        pump(2 * DeviceAccessWatcher::settleMs);
+        EXPECT_EQ(told, 1) << what;
+        told = 0;
+    };
+
+    QFile(dev + "/uinput").open(QIODevice::WriteOnly);
+    toldOnce("uinput appeared");
+    QFile::setPermissions(dev + "/uinput", QFileDevice::ReadOwner);
+    toldOnce("its mode changed");
+    QDir().mkdir(dev + "/input");
+    toldOnce("the input folder appeared");
+    QFile(dev + "/input/event0").open(QIODevice::WriteOnly);
+    toldOnce("a node appeared in it");
+    QFile::setPermissions(dev + "/input/event0", QFileDevice::ReadOwner);
+    toldOnce("the node's mode changed");
+
+    QFile(dev + "/tty5").open(QIODevice::WriteOnly);
+    pump(3 * DeviceAccessWatcher::settleMs);
+    EXPECT_EQ(told, 0) << "another device in /dev";
 }
 
 TEST(LinuxPermissions, ScreenRecordingNeedsASessionAndItsCaptureTools) {

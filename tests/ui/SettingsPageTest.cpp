@@ -123,6 +123,9 @@ TEST_F(SettingsPageTest, AStoredSourceThatIsNotInstalledShowsAsMissingUntilAnoth
     sources->available = {{"com.apple.keylayout.ABC", "ABC"}, {"fcitx5:hangul", "Hangul"}};
     store().modify([](Configuration& config) { config.settings.koreanSource = "com.example.gone"; });
     open();
+    EXPECT_TRUE(entries(menuOf("koreanSourcePicker")).isEmpty()) << "a page not shown asks no service";
+    window->show();
+    window->setPage(ContentView::settingsPage);
     QComboBox* korean = menuOf("koreanSourcePicker");
     QComboBox* english = menuOf("englishSourcePicker");
     EXPECT_EQ(entries(korean), (QStringList{"ABC", "Hangul", "Missing: com.example.gone"}));

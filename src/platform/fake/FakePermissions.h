@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "Permissions.h"
 
 namespace corvantis {
@@ -12,6 +14,7 @@ class FakePermissions : public Permissions {
     bool screenRecording() const override { return screenRecordingGranted; }
     bool secureInput() const override { return secureInputOn; }
 
+    void watch(std::function<void()> onChange) override { changed = std::move(onChange); }
     void requestAccessibility() override { ++accessibilityRequests; }
     void requestInputMonitoring() override { ++inputMonitoringRequests; }
     void requestScreenRecording() override { ++screenRecordingRequests; }
@@ -23,6 +26,8 @@ class FakePermissions : public Permissions {
     bool inputMonitoringGranted = false;
     bool screenRecordingGranted = false;
     bool secureInputOn = false;
+    // What the watcher was given; the test calls it to tell of a change.
+    std::function<void()> changed;
     int accessibilityRequests = 0;
     int inputMonitoringRequests = 0;
     int screenRecordingRequests = 0;

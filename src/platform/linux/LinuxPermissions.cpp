@@ -1,16 +1,20 @@
 #include "LinuxPermissions.h"
 
-#include <fcntl.h>
+#include <linux/input-event-codes.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QStandardPaths>
 #include <QString>
+#include <fstream>
 #include <initializer_list>
+#include <string>
 #include <system_error>
 
-#include "EvdevDevice.h"
+#include "DeviceAccessWatcher.h"
 #include "EvdevDeviceDirectory.h"
+#include "KeyCapabilities.h"
+#include "VirtualKeyboardIdentity.h"
 
 namespace corvantis {
 namespace {
@@ -23,26 +27,43 @@ bool onPath(std::initializer_list<const char*> programs) {
     return true;
 }
 
+std::string firstLine(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    std::string line;
+    std::getline(stream, line);
+    return line;
+}
+
 }  // namespace
 
+LinuxPermissions::LinuxPermissions() = default;
+LinuxPermissions::LinuxPermissions(Paths paths) : paths_(std::move(paths)) {}
+LinuxPermissions::~LinuxPermissions() = default;
+
 bool LinuxPermissions::accessibility() const {
-    const int fd = ::open(paths_.uinput.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    // access() weighs mode, owner, group and ACL as open() would, without reaching the driver.
+    return ::access(paths_.uinput.c_str(), W_OK) == 0;
 }
 
 bool LinuxPermissions::inputMonitoring() const {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(paths_.inputDirectory, error)) {
-        if (!EvdevDeviceDirectory::isEventNode(entry.path()))
-            continue;
-        auto opened = EvdevDevice::open(entry.path(), virtualKeyboardIdentity);
-        if (opened.device && opened.device->role() == DeviceRole::keyboard)
+        if (EvdevDeviceDirectory::isEventNode(entry.path()) && ::access(entry.path().c_str(), R_OK) == 0 &&
+            isKeyboard(entry.path())) {
             return true;
+        }
     }
     return false;
+}
+
+bool LinuxPermissions::isKeyboard(const std::filesystem::path& node) const {
+    const auto device = paths_.inputClass / node.filename() / "device";
+    // Our own virtual keyboard says nothing about the access to the real ones.
+    if (firstLine(device / "name") == virtualKeyboardIdentity.name) {
+        return false;
+    }
+    return KeyCapabilities::parse(firstLine(device / "capabilities" / "key"))
+        .hasAll({KEY_A, KEY_Z, KEY_SPACE, KEY_ENTER, KEY_LEFTSHIFT});
 }
 
 bool LinuxPermissions::screenRecording() const {
@@ -51,6 +72,11 @@ bool LinuxPermissions::screenRecording() const {
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         return onPath({"maim", "xclip"});
     return false;
+}
+
+void LinuxPermissions::watch(std::function<void()> onChange) {
+    watcher_ =
+        std::make_unique<DeviceAccessWatcher>(paths_.uinput, paths_.inputDirectory, std::move(onChange));
 }
 
 }  // namespace corvantis

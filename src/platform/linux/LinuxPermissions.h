@@ -1,39 +1,51 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "Permissions.h"
-#include "VirtualKeyboardIdentity.h"
 
 namespace corvantis {
 
-// What this session may do, read from the device nodes and the session's programs:
-// "Accessibility" = /dev/uinput can be opened for writing (posting and re-emitting keys);
-// "Input Monitoring" = at least one keyboard node can be opened for reading;
+class DeviceAccessWatcher;
+
+// What this session may do, read from the device nodes' access rights and the session's programs:
+// "Accessibility" = the user may write /dev/uinput (posting and re-emitting keys);
+// "Input Monitoring" = the user may read at least one keyboard's event node (a keyboard as the kernel
+// describes it in sysfs);
 // "Screen Recording" = a graphical session with a capture backend on PATH (maim and xclip on X11;
 // grim, slurp and wl-copy on Wayland). Secure Input does not exist here. Requests change nothing:
-// access comes from the udev rule, which the Setup page explains.
+// access comes from the udev rule, which the Setup page explains. Queries look at modes and ACLs
+// only: opening a device node costs the device's driver work and would wake it. Changes of the nodes
+// are watched with inotify.
 class LinuxPermissions : public Permissions {
   public:
     struct Paths {
         std::filesystem::path uinput = "/dev/uinput";
         std::filesystem::path inputDirectory = "/dev/input";
+        // Where the kernel describes each event node (eventN/device/capabilities/key).
+        std::filesystem::path inputClass = "/sys/class/input";
     };
 
-    LinuxPermissions() = default;
-    explicit LinuxPermissions(Paths paths) : paths_(std::move(paths)) {}
+    LinuxPermissions();
+    explicit LinuxPermissions(Paths paths);
+    ~LinuxPermissions() override;
 
     bool accessibility() const override;
     bool inputMonitoring() const override;
     bool screenRecording() const override;
     bool secureInput() const override { return false; }
+    void watch(std::function<void()> onChange) override;
 
     void requestAccessibility() override {}
     void requestInputMonitoring() override {}
     void requestScreenRecording() override {}
 
   private:
+    bool isKeyboard(const std::filesystem::path& node) const;
+
     Paths paths_;
+    std::unique_ptr<DeviceAccessWatcher> watcher_;
 };
 
 }  // namespace corvantis

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "PulseConnection.h"
+#include "PulseLibrary.h"
 
 namespace corvantis {
 
@@ -71,7 +72,8 @@ std::optional<float> PulseAudioOutput::volume(DeviceId device, int element) {
         return std::nullopt;
     }
     if (element == 0) {
-        return toScalar(pa_cvolume_max(&found->volume));
+        // A sink was found, so the library is loaded.
+        return toScalar(PulseLibrary::get()->pa_cvolume_max(&found->volume));
     }
     return toScalar(found->volume.values[element - 1]);
 }
@@ -84,7 +86,7 @@ bool PulseAudioOutput::setVolume(DeviceId device, int element, float value) {
     pa_cvolume volume = found->volume;
     if (element == 0) {
         // Scaling moves the loudest channel to the value and keeps the balance between channels.
-        pa_cvolume_scale(&volume, fromScalar(value));
+        PulseLibrary::get()->pa_cvolume_scale(&volume, fromScalar(value));
     } else {
         volume.values[element - 1] = fromScalar(value);
     }

@@ -1,7 +1,6 @@
 #include "PulseConnection.h"
 
-#include <pulse/introspect.h>
-#include <pulse/operation.h>
+#include "PulseLibrary.h"
 
 #include <algorithm>
 #include <limits>
@@ -68,7 +67,7 @@ std::optional<std::string> PulseConnection::defaultSinkName() {
         return std::nullopt;
     }
     ServerQuery query;
-    if (!await(pa_context_get_server_info(context_, onServerInfo, &query), query.done, until)) {
+    if (!await(lib_->pa_context_get_server_info(context_, onServerInfo, &query), query.done, until)) {
         return std::nullopt;
     }
     return query.defaultSink;
@@ -80,7 +79,7 @@ std::optional<PulseSink> PulseConnection::sinkByName(const std::string& name) {
         return std::nullopt;
     }
     SinkQuery query;
-    if (!await(pa_context_get_sink_info_by_name(context_, name.c_str(), onSinkInfo, &query), query.done,
+    if (!await(lib_->pa_context_get_sink_info_by_name(context_, name.c_str(), onSinkInfo, &query), query.done,
                until)) {
         return std::nullopt;
     }
@@ -93,7 +92,8 @@ std::optional<PulseSink> PulseConnection::sinkByIndex(std::uint32_t index) {
         return std::nullopt;
     }
     SinkQuery query;
-    if (!await(pa_context_get_sink_info_by_index(context_, index, onSinkInfo, &query), query.done, until)) {
+    if (!await(lib_->pa_context_get_sink_info_by_index(context_, index, onSinkInfo, &query), query.done,
+               until)) {
         return std::nullopt;
     }
     return query.sink;
@@ -101,12 +101,12 @@ std::optional<PulseSink> PulseConnection::sinkByIndex(std::uint32_t index) {
 
 bool PulseConnection::setSinkVolume(std::uint32_t index, const pa_cvolume& volume) {
     const auto until = deadline();
-    if (!pa_cvolume_valid(&volume) || !connect(until)) {
+    if (!connect(until) || !lib_->pa_cvolume_valid(&volume)) {
         return false;
     }
     SuccessQuery query;
-    return await(pa_context_set_sink_volume_by_index(context_, index, &volume, onSuccess, &query), query.done,
-                 until) &&
+    return await(lib_->pa_context_set_sink_volume_by_index(context_, index, &volume, onSuccess, &query),
+                 query.done, until) &&
            query.succeeded;
 }
 
@@ -116,15 +116,18 @@ bool PulseConnection::setSinkMute(std::uint32_t index, bool muted) {
         return false;
     }
     SuccessQuery query;
-    return await(pa_context_set_sink_mute_by_index(context_, index, muted ? 1 : 0, onSuccess, &query),
+    return await(lib_->pa_context_set_sink_mute_by_index(context_, index, muted ? 1 : 0, onSuccess, &query),
                  query.done, until) &&
            query.succeeded;
 }
 
 bool PulseConnection::connect(Clock::time_point deadline) {
+    if (lib_ == nullptr && (lib_ = PulseLibrary::get()) == nullptr) {
+        return false;
+    }
     if (context_ != nullptr) {
         // Let the context notice a server that went away since the last request.
-        pa_mainloop_iterate(loop_, 0, nullptr);
+        lib_->pa_mainloop_iterate(loop_, 0, nullptr);
         if (isReady()) {
             return true;
         }
@@ -133,18 +136,19 @@ bool PulseConnection::connect(Clock::time_point deadline) {
     if (Clock::now() < quietUntil_) {
         return false;
     }
-    loop_ = pa_mainloop_new();
+    loop_ = lib_->pa_mainloop_new();
     if (loop_ == nullptr) {
         return false;
     }
-    context_ = pa_context_new(pa_mainloop_get_api(loop_), "Corvantis");
+    context_ = lib_->pa_context_new(lib_->pa_mainloop_get_api(loop_), "Corvantis");
     // Never start a server of our own: volume keys act on the session's server or not at all.
-    if (context_ == nullptr || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (context_ == nullptr ||
+        lib_->pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         disconnect();
         return false;
     }
     while (!isReady()) {
-        if (isFinal(pa_context_get_state(context_)) || !iterate(deadline)) {
+        if (isFinal(lib_->pa_context_get_state(context_)) || !iterate(deadline)) {
             fail(deadline);
             return false;
         }
@@ -163,18 +167,18 @@ void PulseConnection::fail(Clock::time_point deadline) {
 
 void PulseConnection::disconnect() {
     if (context_ != nullptr) {
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
+        lib_->pa_context_disconnect(context_);
+        lib_->pa_context_unref(context_);
         context_ = nullptr;
     }
     if (loop_ != nullptr) {
-        pa_mainloop_free(loop_);
+        lib_->pa_mainloop_free(loop_);
         loop_ = nullptr;
     }
 }
 
 bool PulseConnection::isReady() const {
-    return context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY;
+    return context_ != nullptr && lib_->pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
 bool PulseConnection::runUntil(const bool& done, Clock::time_point deadline) {
@@ -192,8 +196,8 @@ bool PulseConnection::iterate(Clock::time_point deadline) {
         return false;
     }
     const int wait = static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
-    return pa_mainloop_prepare(loop_, wait) >= 0 && pa_mainloop_poll(loop_) >= 0 &&
-           pa_mainloop_dispatch(loop_) >= 0;
+    return lib_->pa_mainloop_prepare(loop_, wait) >= 0 && lib_->pa_mainloop_poll(loop_) >= 0 &&
+           lib_->pa_mainloop_dispatch(loop_) >= 0;
 }
 
 bool PulseConnection::await(pa_operation* operation, const bool& done, Clock::time_point deadline) {
@@ -202,9 +206,9 @@ bool PulseConnection::await(pa_operation* operation, const bool& done, Clock::ti
     }
     const bool finished = runUntil(done, deadline);
     if (!finished) {
-        pa_operation_cancel(operation);
+        lib_->pa_operation_cancel(operation);
     }
-    pa_operation_unref(operation);
+    lib_->pa_operation_unref(operation);
     if (!finished) {
         // A server that stopped answering is not trusted with the next request either.
         fail(deadline);

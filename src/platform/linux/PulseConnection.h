@@ -11,6 +11,8 @@
 
 namespace corvantis {
 
+struct PulseLibrary;
+
 // What the volume code needs to know about one sink.
 struct PulseSink {
     std::uint32_t index = 0;
@@ -22,7 +24,7 @@ struct PulseSink {
 // connecting included, is bounded by `timeout`: a missing server fails at once and a stalled one
 // costs at most that long, because the callers run on the main thread; after a time-out the server is
 // left alone for a few seconds. The connection is kept between requests and made again after the
-// server went away.
+// server went away. Nothing of libpulse is loaded or connected before the first request.
 class PulseConnection {
   public:
     explicit PulseConnection(std::chrono::milliseconds timeout);
@@ -57,6 +59,7 @@ class PulseConnection {
 
     std::chrono::milliseconds timeout_;
     Clock::time_point quietUntil_{};
+    const PulseLibrary* lib_ = nullptr;
     pa_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
 };

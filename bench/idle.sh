@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Idle figures of the release build: the program is started, its window closed (it stays in the
+# tray area with whatever tap the machine allows), and after a short settling time the context
+# switches of all its threads are counted over SECONDS with no input. Prints wake-ups per second in
+# all and per thread, and whether the tap held any input node. Figures only: nothing fails on them.
+#
+#   bench/idle.sh [SECONDS]        120 by default
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+seconds=${1:-120}
+
+# Sum of voluntary and involuntary context switches per thread: "tid name switches".
+switches() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -v tid="${task##*/}" -v name="$(tr ' ' _ <"$task/comm")" \
+      '/ctxt_switches/ {n += $2} END {print tid, name, n}' "$task/status" 2>/dev/null || true
+  done
+}
+
+# Through a file, not a pipe: the program keeps the timer's output open while it runs.
+started=$(mktemp)
+"$bench_bin/map_timer" --close -- "$corvantis" >"$started"
+line=$(cat "$started")
+rm -f "$started"
+pid=${line##*pid=}
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
+sleep 3
+kill -0 "$pid" 2>/dev/null || { echo "idle: the program ended when its window was closed"; exit 1; }
+nodes=$(find /proc/"$pid"/fd -lname '/dev/input/*' -o -lname '/dev/uinput' 2>/dev/null | wc -l)
+if ((nodes > 0)); then
+  tap="running ($nodes input nodes open)"
+else
+  tap="not running (no input node open: this machine has no keyboard the user may read, or no uinput)"
+fi
+visible=$(xdotool search --onlyvisible --name '^Corvantis$' 2>/dev/null | wc -l || true)
+
+before=$(switches "$pid")
+sleep "$seconds"
+after=$(switches "$pid")
+
+echo "idle: $seconds s with the window closed ($visible visible windows), tap $tap"
+join <(sort <<<"$before") <(sort <<<"$after") | awk -v s="$seconds" '
+  { d = $5 - $3; total += d; if (d > 0) printf "  thread %-8s %-20s %6d switches  %.3f/s\n", $1, $2, d, d / s }
+  END { printf "idle wake-ups per second (all threads): %.3f\n", total / s }'
