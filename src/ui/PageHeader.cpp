@@ -30,7 +30,7 @@ PageHeader::PageHeader(ContentView& window, QWidget* parent)
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
 
-    auto* badge = new QLabel(QStringLiteral("macOS · v1.1.0"), this);
+    auto* badge = new QLabel(QStringLiteral("Linux · v1.1.0"), this);
     badge->setObjectName(QStringLiteral("versionBadge"));
     QFont badgeFont = badge->font();
     badgeFont.setPointSizeF(8.5);
