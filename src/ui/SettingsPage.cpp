@@ -37,7 +37,8 @@ const QString loginCaption = QStringLiteral(
     "XDG autostart; keyboard permissions are still required. You can disable this here or in "
     "~/.config/autostart.");
 const QString volumeCaption = QStringLiteral(
-    "Volume changes the default output via PulseAudio or PipeWire. Some HDMI/DAC outputs have fixed or read-only "
+    "Volume changes the default output via PulseAudio or PipeWire. Some HDMI/DAC outputs have fixed or "
+    "read-only "
     "volume.");
 const QString sourcesCaption = QStringLiteral(
     "Add both sources in your desktop's keyboard settings, fcitx5 or IBus. Modifier-only rules fire on a "

@@ -70,20 +70,23 @@ TEST_F(DdcToolTest, ListsUsableDisplaysByTheirEdidIdentity) {
     fakeDdcutil(kDetect);
     const ToolOutcome result = ddc({"display", "list"});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, "[1] DELL U2720Q (DEL:DELL%20U2720Q:ABC123)\n[2] LG HDR (4K) (GSM:LG%20HDR%20%284K%29:)\n");
+    EXPECT_EQ(result.out,
+              "[1] DELL U2720Q (DEL:DELL%20U2720Q:ABC123)\n[2] LG HDR (4K) (GSM:LG%20HDR%20%284K%29:)\n");
     EXPECT_EQ(passedArguments(), QStringList({"detect", "--brief"}));
 }
 
 // Twins without a serial, or a monitor without an EDID identity, cannot be told apart by it.
 TEST_F(DdcToolTest, MonitorsWithoutAUniqueIdentityKeepTheirBusNumber) {
-    fakeDdcutil(QStringLiteral("Display 1\n   I2C bus:  /dev/i2c-3\n   Monitor:  DEL:DELL P2419H:\n"
-                               "Display 2\n   I2C bus:  /dev/i2c-4\n   Monitor:  DEL:DELL P2419H:\n"
-                               "Display 3\n   I2C bus:  /dev/i2c-7\n   Monitor:  ::\n"
-                               "Display 4\n   I2C bus:  /dev/i2c-8\n   Monitor:  DEL:DELL P2419H:9:Z\n"));
+    fakeDdcutil(
+        QStringLiteral("Display 1\n   I2C bus:  /dev/i2c-3\n   Monitor:  DEL:DELL P2419H:\n"
+                       "Display 2\n   I2C bus:  /dev/i2c-4\n   Monitor:  DEL:DELL P2419H:\n"
+                       "Display 3\n   I2C bus:  /dev/i2c-7\n   Monitor:  ::\n"
+                       "Display 4\n   I2C bus:  /dev/i2c-8\n   Monitor:  DEL:DELL P2419H:9:Z\n"));
     const ToolOutcome result = ddc({"display", "list"});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, "[1] DELL P2419H (3)\n[2] DELL P2419H (4)\n[3] Display 3 (7)\n"
-                          "[4] DELL P2419H (DEL:DELL%20P2419H:9%3AZ)\n");
+    EXPECT_EQ(result.out,
+              "[1] DELL P2419H (3)\n[2] DELL P2419H (4)\n[3] Display 3 (7)\n"
+              "[4] DELL P2419H (DEL:DELL%20P2419H:9%3AZ)\n");
 }
 
 TEST_F(DdcToolTest, AnIdentityIdSelectsTheMonitorWhereverItIsAttached) {

@@ -23,12 +23,11 @@ QString identity(const DdcutilDisplay& display) {
 
 // Percent-encoded text only: no spaces, separators, parentheses or option dashes in front.
 bool isEncodedIdentity(const QString& id) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[A-Za-z0-9._~%][A-Za-z0-9._~%-]{0,199}$|^$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._~%][A-Za-z0-9._~%-]{0,199}$|^$"));
     const QStringList parts = id.split(':');
-    return id.size() <= 600 && parts.size() == kParts && std::all_of(parts.begin(), parts.end(), [](const QString& part) {
-               return pattern.match(part).hasMatch();
-           });
+    return id.size() <= 600 && parts.size() == kParts &&
+           std::all_of(parts.begin(), parts.end(),
+                       [](const QString& part) { return pattern.match(part).hasMatch(); });
 }
 
 }  // namespace
@@ -56,7 +55,8 @@ std::optional<QStringList> selector(const QString& id) {
         return std::nullopt;
     }
     const QStringList parts = id.split(':');
-    static const QStringList options{QStringLiteral("--mfg="), QStringLiteral("--model="), QStringLiteral("--sn=")};
+    static const QStringList options{QStringLiteral("--mfg="), QStringLiteral("--model="),
+                                     QStringLiteral("--sn=")};
     QStringList arguments;
     for (int i = 0; i < kParts; ++i) {
         const QString value = QUrl::fromPercentEncoding(parts.at(i).toLatin1());

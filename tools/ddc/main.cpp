@@ -56,8 +56,8 @@ int list(const Ddcutil& ddcutil) {
 }
 
 int read(const Ddcutil& ddcutil, const QStringList& monitor, bool maximum) {
-    const DdcutilRun getvcp =
-        ddcutil.run(monitor + QStringList{QStringLiteral("getvcp"), QStringLiteral("10"), QStringLiteral("--brief")});
+    const DdcutilRun getvcp = ddcutil.run(
+        monitor + QStringList{QStringLiteral("getvcp"), QStringLiteral("10"), QStringLiteral("--brief")});
     if (!getvcp.succeeded) {
         return fail(getvcp.output);
     }
