@@ -187,8 +187,7 @@ void ActionRunner::screenshot(bool area) {
     if (!services_.permissions.screenRecording()) {
         throw ActionFailure(
             QStringLiteral("Grant Screen Recording in Setup before using screenshot actions. Restart the app "
-                           "if macOS requests "
-                           "it."));
+                           "if the desktop requests it."));
     }
     const QString program = captureOverride_.value_or(BundledTool::expectedPath(captureToolName));
     if (!BundledTool::usable(program)) {

@@ -47,9 +47,8 @@ namespace {
 QString runTool(const Tool& tool, const QStringList& arguments) {
     if (!tool.path || !BundledTool::usable(*tool.path)) {
         throw ActionFailure(
-            QStringLiteral("DDC helper is not bundled. Build the .app with scripts/build.sh. DDC is "
-                           "available on Apple Silicon "
-                           "only."));
+            QStringLiteral("DDC helper is not installed. Install the Corvantis package. DDC needs "
+                           "ddcutil and the i2c-dev module."));
     }
     std::vector<std::string> args;
     args.reserve(static_cast<std::size_t>(arguments.size()));

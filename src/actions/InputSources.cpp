@@ -23,12 +23,11 @@ void toggle(InputSourceService& service, const Settings& settings) {
                                     [&](const InputSourceInfo& source) { return source.id == target; });
     if (found == available.end()) {
         throw ActionFailure(
-            QStringLiteral("Input source missing. Add Korean and ABC in System Settings → Keyboard → Text "
-                           "Input, then choose "
-                           "them in Settings."));
+            QStringLiteral("Input source missing. Add Korean and English (US) in your desktop's keyboard "
+                           "settings, fcitx5 or IBus, then choose them in Settings."));
     }
     if (!service.select(found->id)) {
-        throw ActionFailure(QStringLiteral("macOS refused the input-source switch."));
+        throw ActionFailure(QStringLiteral("The input method refused the input-source switch."));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Volume.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,11 +33,14 @@ std::vector<Element> adjustableElements(AudioOutput& audio, AudioOutput::DeviceI
     return found;
 }
 
-float clamped(float value) {
-    if (std::isnan(value) || value < 0.0f) {
+// A step never amplifies past full volume, but a level the user already raised above it (the sound
+// server allows that) is stepped from where it is rather than snapped back to full.
+float stepped(float current, float delta) {
+    if (std::isnan(current)) {
         return 0.0f;
     }
-    return value > 1.0f ? 1.0f : value;
+    const float ceiling = std::max(current, 1.0f);
+    return std::clamp(current + delta, 0.0f, ceiling);
 }
 
 }  // namespace
@@ -60,7 +64,7 @@ QString change(AudioOutput& audio, float delta) {
     }
     float last = 0.0f;
     for (const auto& [element, current] : elements) {
-        last = clamped(current + delta);
+        last = stepped(current, delta);
         if (!audio.setVolume(id, element, last)) {
             throw ActionFailure(QStringLiteral("Audio device rejected the volume change."));
         }

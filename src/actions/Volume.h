@@ -11,7 +11,8 @@ namespace corvantis::Volume {
 // The default output device.
 AudioOutput::DeviceId device(AudioOutput& audio);
 
-// Moves the volume by `delta` on the 0-to-1 scale and returns the notice, e.g. "Volume 40%".
+// Moves the volume by `delta` from its current value (1 is full volume; above 1 is amplified) and
+// returns the notice, e.g. "Volume 40%". A step up stops at full volume or where it already was.
 QString change(AudioOutput& audio, float delta);
 
 // Toggles the output's mute state.

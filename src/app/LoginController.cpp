@@ -20,13 +20,13 @@ QString LoginController::statusText(LoginItemStatus status) {
         case LoginItemStatus::enabled:
             return QStringLiteral("Enabled · Corvantis will open after you log in.");
         case LoginItemStatus::requiresApproval:
-            return QStringLiteral("Waiting for your approval in System Settings → General → Login Items.");
+            return QStringLiteral("Waiting for your approval in your desktop's autostart settings.");
         case LoginItemStatus::notRegistered:
             return QStringLiteral("Off · open Corvantis manually after logging in.");
         case LoginItemStatus::notFound:
-            return QStringLiteral("No login-item entry found. Enable the switch to register this app.");
+            return QStringLiteral("No autostart entry found. Enable the switch to register this app.");
     }
-    return QStringLiteral("Unknown macOS login-item state.");
+    return QStringLiteral("Unknown autostart state.");
 }
 
 void LoginController::setEnabled(bool enabled) {

@@ -17,7 +17,7 @@ class AudioOutput {
     virtual std::optional<DeviceId> defaultDevice() = 0;
     virtual bool hasVolume(DeviceId device, int element) = 0;
     virtual std::optional<bool> volumeSettable(DeviceId device, int element) = 0;
-    // A volume scalar from 0 to 1.
+    // A volume scalar: 0 is silence, 1 full volume, above 1 amplified as far as the server allows.
     virtual std::optional<float> volume(DeviceId device, int element) = 0;
     virtual bool setVolume(DeviceId device, int element, float value) = 0;
     // 0 not muted, 1 muted.

@@ -215,7 +215,7 @@ const PageTexts* textsOf(const QString& page) {
     static const PageTexts pages[] = {
         {ContentView::setupPage, "권한 설정", "실제 키 변경에 필요한 권한과 지원 범위를 확인하세요.",
          "checkmark.shield"},
-        {ContentView::diagnosticsPage, "이벤트 진단", "키보드가 macOS에 전달하는 실제 이벤트를 확인하세요.",
+        {ContentView::diagnosticsPage, "이벤트 진단", "키보드가 Linux에 전달하는 실제 이벤트를 확인하세요.",
          "waveform.path.ecg"},
         {ContentView::settingsPage, "환경설정", "자동 실행, 음량 간격, 입력 언어와 모니터를 설정하세요.",
          "gearshape"},

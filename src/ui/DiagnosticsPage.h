@@ -21,7 +21,7 @@ class DiagnosticsPage : public QWidget {
 
   public:
     static inline const QString emptyText = QStringLiteral(
-        "Enable monitoring, then press a key or an Fn combination.\nNo event means no remappable macOS "
+        "Enable monitoring, then press a key or an Fn combination.\nNo event means no remappable Linux "
         "keystroke at this tap.");
 
     DiagnosticsPage(AppModel& model, ContentView& window, QWidget* parent = nullptr);

@@ -237,7 +237,7 @@ QWidget* RecorderSheet::buildPressTab() {
     column->addWidget(noTapLine_);
 
     auto* k380 = new QLabel(
-        QStringLiteral("K380의 펌웨어 전용 Fn/Easy-Switch는 macOS에 전달되지 않을 수 있습니다. 이 경우 "
+        QStringLiteral("K380의 펌웨어 전용 Fn/Easy-Switch는 Linux에 전달되지 않을 수 있습니다. 이 경우 "
                        "화면에서 F키를 고를 수 있어도 물리 키가 그 이벤트를 보내야 작동합니다."),
         tab);
     Theme::makeCaption(k380, Theme::secondaryText());

@@ -33,20 +33,22 @@ constexpr std::int64_t minBrightnessStep = 1;
 constexpr std::int64_t maxBrightnessStep = 50;
 
 const QString loginCaption = QStringLiteral(
-    "Install in Applications before enabling. macOS reopens the saved profile at login; keyboard permissions "
-    "are still required. You can disable this here or in System Settings.");
+    "Install the Corvantis package before enabling. Your desktop reopens the saved profile at login through "
+    "XDG autostart; keyboard permissions are still required. You can disable this here or in "
+    "~/.config/autostart.");
 const QString volumeCaption = QStringLiteral(
-    "Volume changes the default output via Core Audio. Some HDMI/DAC outputs have fixed or read-only "
+    "Volume changes the default output via PulseAudio or PipeWire. Some HDMI/DAC outputs have fixed or "
+    "read-only "
     "volume.");
 const QString sourcesCaption = QStringLiteral(
-    "Add both sources in System Settings → Keyboard → Text Input. Modifier-only rules fire on a tap; using "
+    "Add both sources in your desktop's keyboard settings, fcitx5 or IBus. Modifier-only rules fire on a "
+    "tap; using "
     "the modifier in a chord preserves its behavior.");
 const QString monitorCaption = QStringLiteral(
-    "Bundled m1ddc uses private Apple Silicon display APIs. Enable DDC/CI in your Dell monitor's menu. "
-    "Cable, "
-    "adapter, port, HDR mode, and monitor firmware affect support. Intel Macs and DisplayLink are not "
-    "supported by this backend. No software dimming is applied automatically. If unavailable, use the "
-    "monitor menu or a compatible utility such as BetterDisplay.");
+    "The bundled DDC helper uses ddcutil over I²C (i2c-dev). Enable DDC/CI in your Dell monitor's menu. "
+    "Cable, adapter, port, HDR mode, and monitor firmware affect support. Built-in laptop panels and "
+    "DisplayLink are not supported by this backend. No software dimming is applied automatically. If "
+    "unavailable, use the monitor menu or a compatible utility such as ddcui.");
 
 QLabel* smallLabel(QWidget* parent, const QColor& colour) {
     auto* label = new QLabel(parent);
@@ -142,7 +144,7 @@ SettingsGroup* SettingsPage::buildLoginGroup() {
     loginError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     group->body()->addWidget(loginError_);
 
-    auto* open = new QPushButton(QStringLiteral("Open macOS Login Items"), box);
+    auto* open = new QPushButton(QStringLiteral("Open Autostart Folder"), box);
     open->setObjectName(QStringLiteral("openLoginItemsButton"));
     connect(open, &QPushButton::clicked, this, [this] { model_.login().openSettings(); });
     group->body()->addWidget(open, 0, Qt::AlignLeft);

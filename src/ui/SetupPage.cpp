@@ -20,21 +20,21 @@ namespace {
 
 const QString k380Title = QStringLiteral("K380: Fn has a hardware boundary");
 const QString k380Body = QStringLiteral(
-    "Corvantis records only events delivered to macOS. On a K380, Fn and Easy-Switch combinations may be "
+    "Corvantis records only events delivered to Linux. On a K380, Fn and Easy-Switch combinations may be "
     "handled inside the keyboard or by Logitech software. If Diagnostics shows F5 or a media key, record "
     "that event. If nothing appears, this app cannot remap it. Options/Options+ function-key settings may "
     "change what is reported. Apple-style Fn flags are supported when present; proprietary Fn interception "
     "is not.");
 const QString conflictsTitle = QStringLiteral("Conflicts & recovery");
 const QString conflictsBody = QStringLiteral(
-    "Rules apply to every keyboard; macOS event taps do not reliably identify the physical device. Pause "
-    "overlapping mappings in Karabiner, Logi Options, BetterDisplay, or other utilities yourself. Corvantis "
-    "does not change their settings. Duplicate enabled triggers in a profile are blocked. Secure Input in "
-    "password fields or terminals may block events. Emergency pause is Control + Shift + Command + Escape; "
-    "the menu-bar Pause also works.");
+    "Rules apply to every keyboard; the event tap does not tell the physical devices apart. Pause "
+    "overlapping mappings in keyd, input-remapper, Solaar, or other utilities yourself. Corvantis does not "
+    "change their settings. Duplicate enabled triggers in a profile are blocked. Another program that grabs "
+    "the keyboard may block events. Emergency pause is Control + Shift + Command + Escape; the tray-icon "
+    "Pause also works.");
 const QString installationNote = QStringLiteral(
-    "Install in a stable location before granting permissions. Local builds are ad-hoc signed; rebuilding "
-    "or moving the app can require removing and re-adding it in Privacy settings. Restart after permission "
+    "Install in a stable location before granting permissions. Permissions come from the udev rule and your "
+    "groups, not from the build; log out and back in after a group change. Restart after permission "
     "changes if needed.");
 
 PrivacyHelp::Session currentSession() {

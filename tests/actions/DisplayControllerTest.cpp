@@ -29,8 +29,8 @@ using namespace std::chrono_literals;
 
 const QString timedOut = QStringLiteral("DDC request failed or timed out.");
 const QString notBundled = QStringLiteral(
-    "DDC helper is not bundled. Build the .app with scripts/build.sh. DDC is available on Apple Silicon "
-    "only.");
+    "DDC helper is not installed. Install the Corvantis package. DDC needs ddcutil and the i2c-dev "
+    "module.");
 const QString chooseMonitor =
     QStringLiteral("Choose a DDC-capable monitor in Settings after scanning. No brightness change was made.");
 

@@ -14,9 +14,8 @@ const std::string english = "com.apple.keylayout.ABC";
 const std::string korean = "com.apple.inputmethod.Korean.2SetKorean";
 const std::string japanese = "com.apple.inputmethod.Kotoeri.RomajiTyping.Japanese";
 const QString missing = QStringLiteral(
-    "Input source missing. Add Korean and ABC in System Settings → Keyboard → Text Input, then choose them "
-    "in "
-    "Settings.");
+    "Input source missing. Add Korean and English (US) in your desktop's keyboard settings, fcitx5 or IBus, "
+    "then choose them in Settings.");
 
 TEST(InputSourcesTest, TogglesBetweenTheTwoChosenSources) {
     struct Case {
@@ -45,7 +44,7 @@ TEST(InputSourcesTest, TogglesBetweenTheTwoChosenSources) {
          defaults,
          true,
          {korean},
-         "macOS refused the input-source switch."},
+         "The input method refused the input-source switch."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

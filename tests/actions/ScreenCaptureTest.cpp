@@ -94,7 +94,7 @@ TEST_F(ScreenCaptureTest, WithoutScreenRecordingNothingStarts) {
     runner.run(rule(Action::screenshotArea), settings);
     EXPECT_EQ(notices,
               QStringList{"Shot: Grant Screen Recording in Setup before using screenshot actions. Restart "
-                          "the app if macOS requests it."});
+                          "the app if the desktop requests it."});
     EXPECT_FALSE(runner.screenshotBusy());
     EXPECT_EQ(busy.size(), 0);
     QTest::qWait(100);

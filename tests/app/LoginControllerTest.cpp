@@ -28,7 +28,7 @@ TEST_F(LoginControllerTest, SwitchingOnThatNeedsApprovalStaysRequested) {
     login.setEnabled(true);
 
     EXPECT_TRUE(login.isRequested());
-    EXPECT_EQ(login.statusText(), "Waiting for your approval in System Settings → General → Login Items.");
+    EXPECT_EQ(login.statusText(), "Waiting for your approval in your desktop's autostart settings.");
     service.current = LoginItemStatus::enabled;
     login.refreshStatus();
     EXPECT_EQ(login.statusText(), "Enabled · Corvantis will open after you log in.");
@@ -57,9 +57,9 @@ TEST_F(LoginControllerTest, EveryStateHasItsLine) {
     const std::pair<int, const char*> lines[] = {
         {0, "Off · open Corvantis manually after logging in."},
         {1, "Enabled · Corvantis will open after you log in."},
-        {2, "Waiting for your approval in System Settings → General → Login Items."},
-        {3, "No login-item entry found. Enable the switch to register this app."},
-        {7, "Unknown macOS login-item state."},
+        {2, "Waiting for your approval in your desktop's autostart settings."},
+        {3, "No autostart entry found. Enable the switch to register this app."},
+        {7, "Unknown autostart state."},
     };
     for (const auto& [status, line] : lines) {
         EXPECT_EQ(LoginController::statusText(static_cast<LoginItemStatus>(status)), QString::fromUtf8(line));

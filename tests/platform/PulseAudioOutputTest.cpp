@@ -131,9 +131,9 @@ TEST_F(PulseAudioOutputTest, MainVolumeIsSetOnTheServerAndReadBackByAnotherClien
     PulseAudioOutput other;
     EXPECT_NEAR(other.volume(device, 0).value_or(-1), 0.25F, kStep);
 
-    // Amplification above 100 % and values outside the scale are kept inside 0...1.
+    // Amplification above 100 % is kept as the server keeps it; values below silence become silence.
     for (const auto& [requested, expected] :
-         {std::pair{1.5F, 1.0F}, {-0.2F, 0.0F}, {NAN, 0.0F}, {0.995F, 0.995F}}) {
+         {std::pair{1.5F, 1.5F}, {1.2F, 1.2F}, {-0.2F, 0.0F}, {NAN, 0.0F}, {0.995F, 0.995F}}) {
         ASSERT_TRUE(output_.setVolume(device, 0, requested)) << requested;
         EXPECT_NEAR(other.volume(device, 0).value_or(-1), expected, kStep) << requested;
     }

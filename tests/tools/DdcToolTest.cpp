@@ -66,12 +66,41 @@ class DdcToolTest : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-TEST_F(DdcToolTest, ListsUsableDisplaysByBusNumber) {
+TEST_F(DdcToolTest, ListsUsableDisplaysByTheirEdidIdentity) {
     fakeDdcutil(kDetect);
     const ToolOutcome result = ddc({"display", "list"});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, "[1] DELL U2720Q (5)\n[2] LG HDR (4K) (12)\n");
+    EXPECT_EQ(result.out,
+              "[1] DELL U2720Q (DEL:DELL%20U2720Q:ABC123)\n[2] LG HDR (4K) (GSM:LG%20HDR%20%284K%29:)\n");
     EXPECT_EQ(passedArguments(), QStringList({"detect", "--brief"}));
+}
+
+// Twins without a serial, or a monitor without an EDID identity, cannot be told apart by it.
+TEST_F(DdcToolTest, MonitorsWithoutAUniqueIdentityKeepTheirBusNumber) {
+    fakeDdcutil(
+        QStringLiteral("Display 1\n   I2C bus:  /dev/i2c-3\n   Monitor:  DEL:DELL P2419H:\n"
+                       "Display 2\n   I2C bus:  /dev/i2c-4\n   Monitor:  DEL:DELL P2419H:\n"
+                       "Display 3\n   I2C bus:  /dev/i2c-7\n   Monitor:  ::\n"
+                       "Display 4\n   I2C bus:  /dev/i2c-8\n   Monitor:  DEL:DELL P2419H:9:Z\n"));
+    const ToolOutcome result = ddc({"display", "list"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out,
+              "[1] DELL P2419H (3)\n[2] DELL P2419H (4)\n[3] Display 3 (7)\n"
+              "[4] DELL P2419H (DEL:DELL%20P2419H:9%3AZ)\n");
+}
+
+TEST_F(DdcToolTest, AnIdentityIdSelectsTheMonitorWhereverItIsAttached) {
+    fakeDdcutil("VCP 10 C 42 100\n");
+    ToolOutcome result = ddc({"display", "DEL:DELL%20U2720Q:ABC123", "get", "luminance"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, "42\n");
+    EXPECT_EQ(passedArguments(),
+              QStringList({"--mfg=DEL", "--model=DELL U2720Q", "--sn=ABC123", "getvcp", "10", "--brief"}));
+
+    fakeDdcutil("");
+    result = ddc({"display", "GSM:LG%20HDR%20%284K%29:", "chg", "luminance", "-3"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(passedArguments(), QStringList({"--mfg=GSM", "--model=LG HDR (4K)", "setvcp", "10", "-", "3"}));
 }
 
 TEST_F(DdcToolTest, ListWithoutUsableDisplaysSaysSoInsteadOfListing) {
@@ -145,7 +174,7 @@ TEST_F(DdcToolTest, OutputOfDdcutilIsCutToAFewKilobytes) {
     EXPECT_TRUE(result.err.contains("the rest was cut")) << result.err.left(200).toStdString();
 }
 
-// Only a bus number and a plain integer ever reach ddcutil.
+// Only a bus number or an encoded identity, and a plain integer, ever reach ddcutil.
 TEST_F(DdcToolTest, MalformedCommandsNeverReachDdcutil) {
     fakeDdcutil("VCP 10 C 42 100\n");
     const QList<QStringList> malformed{
@@ -161,6 +190,11 @@ TEST_F(DdcToolTest, MalformedCommandsNeverReachDdcutil) {
         {"display", "5", "chg", "luminance", "--help"},
         {"display", "5", "chg", "luminance"},
         {"display", "5", "get", "luminance", "extra"},
+        {"display", "DEL:DELL U2720Q:ABC123", "get", "luminance"},
+        {"display", "DEL:--help:ABC123", "get", "luminance"},
+        {"display", "DEL:DELL", "get", "luminance"},
+        {"display", "::", "get", "luminance"},
+        {"display", "A:B:C:D", "get", "luminance"},
     };
     for (const QStringList& arguments : malformed) {
         QFile::remove(dir_.filePath("args"));

@@ -54,7 +54,7 @@ TEST_F(DiagnosticsPageTest, TheSwitchIsTheEnginesMonitorFlagBothWays) {
 TEST_F(DiagnosticsPageTest, LinesArriveNewestFirstStayWhenMonitoringStopsAndClearEmptiesThem) {
     EXPECT_TRUE(showsEmptyText());
     EXPECT_EQ(emptyText()->text(),
-              "Enable monitoring, then press a key or an Fn combination.\nNo event means no remappable macOS "
+              "Enable monitoring, then press a key or an Fn combination.\nNo event means no remappable Linux "
               "keystroke at this tap.");
     engine().receive(keyDown(0));
     EXPECT_TRUE(shownLines().isEmpty()) << "nothing is logged while monitoring is off";

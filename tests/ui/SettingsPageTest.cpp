@@ -253,7 +253,7 @@ TEST_F(SettingsPageTest, LaunchAtLoginShowsWaitingApprovalAndFailures) {
 
     toggle->click();
     EXPECT_TRUE(toggle->isChecked());
-    EXPECT_EQ(state->text(), "Waiting for your approval in System Settings → General → Login Items.");
+    EXPECT_EQ(state->text(), "Waiting for your approval in your desktop's autostart settings.");
 
     loginItems->failure = "The autostart folder is read-only.";
     toggle->click();

@@ -7,11 +7,14 @@ namespace corvantis::DdcutilOutput {
 
 namespace {
 
-// "Monitor: MFG:Model name:Serial" gives the model name; the maker's code stands in when it is blank.
-QString modelName(const QString& monitorField) {
+// "Monitor: MFG:Model name:Serial"; the name is the model, or the maker's code when it is blank.
+void readMonitor(const QString& monitorField, DdcutilDisplay& display) {
     const QStringList parts = monitorField.split(':');
-    const QString model = parts.size() > 1 ? parts.at(1).trimmed() : QString();
-    return model.isEmpty() ? parts.value(0).trimmed() : model;
+    display.manufacturer = parts.value(0).trimmed();
+    display.model = parts.value(1).trimmed();
+    // A serial may itself hold ':'.
+    display.serial = parts.mid(2).join(':').trimmed();
+    display.name = display.model.isEmpty() ? display.manufacturer : display.model;
 }
 
 void finish(std::optional<DdcutilDisplay>& block, std::vector<DdcutilDisplay>& found) {
@@ -40,7 +43,7 @@ std::vector<DdcutilDisplay> displays(const QString& detectOutput) {
             // Every unindented line opens a block; only numbered displays are kept.
             finish(block, found);
             if (const auto match = header.match(line); match.hasMatch()) {
-                block = DdcutilDisplay{match.captured(1).toInt(), -1, QString()};
+                block = DdcutilDisplay{match.captured(1).toInt(), -1, {}, {}, {}, {}};
             }
             continue;
         }
@@ -50,7 +53,7 @@ std::vector<DdcutilDisplay> displays(const QString& detectOutput) {
         if (const auto match = bus.match(line); match.hasMatch()) {
             block->bus = match.captured(1).toInt();
         } else if (const auto match = monitor.match(line); match.hasMatch()) {
-            block->name = modelName(match.captured(1));
+            readMonitor(match.captured(1), *block);
         }
     }
     finish(block, found);

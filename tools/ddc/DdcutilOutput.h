@@ -7,11 +7,14 @@
 namespace corvantis {
 
 // One monitor that `ddcutil detect --brief` reports as usable: its display number, the I2C bus it
-// answers on and its model name.
+// answers on, its name and the EDID's maker code, model and serial as reported (any may be blank).
 struct DdcutilDisplay {
     int number = 0;
     int bus = 0;
     QString name;
+    QString manufacturer;
+    QString model;
+    QString serial;
 };
 
 struct DdcutilBrightness {

@@ -1,5 +1,5 @@
 // corvantis-ddc: external monitor brightness over DDC/CI, built on ddcutil. It answers
-//   display list                      -> one "[index] Name (id)" line per monitor, id = I2C bus number
+//   display list                      -> one "[index] Name (id)" line per monitor, id as MonitorId.h says
 //   display ID get luminance          -> current brightness
 //   display ID max luminance          -> maximum brightness
 //   display ID chg luminance DELTA    -> exit status only
@@ -11,6 +11,7 @@
 
 #include "Ddcutil.h"
 #include "DdcutilOutput.h"
+#include "MonitorId.h"
 
 namespace corvantis {
 namespace {
@@ -35,12 +36,6 @@ int usage() {
     return kUsage;
 }
 
-// Ids are the bus numbers this tool printed; anything else never reaches ddcutil.
-bool isBusId(const QString& id) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
-    return digits.match(id).hasMatch();
-}
-
 int list(const Ddcutil& ddcutil) {
     const DdcutilRun detect = ddcutil.run({QStringLiteral("detect"), QStringLiteral("--brief")});
     if (!detect.succeeded) {
@@ -51,15 +46,18 @@ int list(const Ddcutil& ddcutil) {
         print(stdout, QStringLiteral("No monitor with DDC/CI was found."));
         return 0;
     }
-    for (const DdcutilDisplay& display : found) {
-        print(stdout, QStringLiteral("[%1] %2 (%3)").arg(display.number).arg(display.name).arg(display.bus));
+    const QStringList ids = MonitorId::listed(found);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        print(stdout, QStringLiteral("[%1] %2 (%3)")
+                          .arg(found[i].number)
+                          .arg(found[i].name, ids.at(static_cast<qsizetype>(i))));
     }
     return 0;
 }
 
-int read(const Ddcutil& ddcutil, const QString& bus, bool maximum) {
-    const DdcutilRun getvcp = ddcutil.run({QStringLiteral("--bus"), bus, QStringLiteral("getvcp"),
-                                           QStringLiteral("10"), QStringLiteral("--brief")});
+int read(const Ddcutil& ddcutil, const QStringList& monitor, bool maximum) {
+    const DdcutilRun getvcp = ddcutil.run(
+        monitor + QStringList{QStringLiteral("getvcp"), QStringLiteral("10"), QStringLiteral("--brief")});
     if (!getvcp.succeeded) {
         return fail(getvcp.output);
     }
@@ -71,7 +69,7 @@ int read(const Ddcutil& ddcutil, const QString& bus, bool maximum) {
     return 0;
 }
 
-int change(const Ddcutil& ddcutil, const QString& bus, const QString& deltaText) {
+int change(const Ddcutil& ddcutil, const QStringList& monitor, const QString& deltaText) {
     static const QRegularExpression signedNumber(QStringLiteral("^[+-]?[0-9]{1,5}$"));
     if (!signedNumber.match(deltaText).hasMatch()) {
         return usage();
@@ -80,9 +78,10 @@ int change(const Ddcutil& ddcutil, const QString& bus, const QString& deltaText)
     if (delta == 0) {
         return 0;
     }
-    const DdcutilRun setvcp = ddcutil.run(
-        {QStringLiteral("--bus"), bus, QStringLiteral("setvcp"), QStringLiteral("10"),
-         delta > 0 ? QStringLiteral("+") : QStringLiteral("-"), QString::number(std::abs(delta))});
+    const DdcutilRun setvcp =
+        ddcutil.run(monitor + QStringList{QStringLiteral("setvcp"), QStringLiteral("10"),
+                                          delta > 0 ? QStringLiteral("+") : QStringLiteral("-"),
+                                          QString::number(std::abs(delta))});
     return setvcp.succeeded ? 0 : fail(setvcp.output);
 }
 
@@ -92,16 +91,20 @@ int dispatch(const QStringList& arguments) {
         return list(ddcutil);
     }
     if (arguments.size() < 4 || arguments.at(0) != QLatin1String("display") ||
-        arguments.at(3) != QLatin1String("luminance") || !isBusId(arguments.at(1))) {
+        arguments.at(3) != QLatin1String("luminance")) {
         return usage();
     }
-    const QString& bus = arguments.at(1);
+    // Only ids of the listed forms ever reach ddcutil.
+    const auto monitor = MonitorId::selector(arguments.at(1));
+    if (!monitor) {
+        return usage();
+    }
     const QString& verb = arguments.at(2);
     if (arguments.size() == 4 && (verb == QLatin1String("get") || verb == QLatin1String("max"))) {
-        return read(ddcutil, bus, verb == QLatin1String("max"));
+        return read(ddcutil, *monitor, verb == QLatin1String("max"));
     }
     if (arguments.size() == 5 && verb == QLatin1String("chg")) {
-        return change(ddcutil, bus, arguments.at(4));
+        return change(ddcutil, *monitor, arguments.at(4));
     }
     return usage();
 }

@@ -20,14 +20,15 @@ bool carries(const PulseSink& sink, int element) {
     return (element == 1 || element == 2) && sink.volume.channels >= 2;
 }
 
+// The server keeps levels above PA_VOLUME_NORM (amplification) up to PA_VOLUME_MAX.
 float toScalar(pa_volume_t volume) {
-    const double scalar = static_cast<double>(volume) / PA_VOLUME_NORM;
-    return static_cast<float>(std::min(scalar, 1.0));
+    return static_cast<float>(static_cast<double>(volume) / PA_VOLUME_NORM);
 }
 
 pa_volume_t fromScalar(float value) {
-    const double clamped = std::isnan(value) ? 0.0 : std::clamp(static_cast<double>(value), 0.0, 1.0);
-    return static_cast<pa_volume_t>(std::lround(clamped * PA_VOLUME_NORM));
+    constexpr double highest = static_cast<double>(PA_VOLUME_MAX) / PA_VOLUME_NORM;
+    const double clamped = std::isnan(value) ? 0.0 : std::clamp(static_cast<double>(value), 0.0, highest);
+    return static_cast<pa_volume_t>(std::llround(clamped * PA_VOLUME_NORM));
 }
 
 }  // namespace
