@@ -1,5 +1,7 @@
 #include "ActionPresentation.h"
 
+#include "ActionTable.h"
+
 namespace corvantis {
 namespace {
 
@@ -26,35 +28,37 @@ constexpr std::array<std::string_view, 5> kHints{
 };
 
 struct Presentation {
+    Action::Case action;
     std::string_view title;
     std::string_view symbol;
     Category category;
 };
 
-// Indexed by Action::Case, so the rows follow the declaration order of the actions.
+// Indexed by Action::Case: the rows follow the declaration order of the actions.
 constexpr std::array<Presentation, Action::caseCount> kPresentations{{
-    {"외부 모니터 밝게", "sun.max", Category::monitorBrightness},
-    {"외부 모니터 어둡게", "sun.min", Category::monitorBrightness},
-    {"음량 올리기", "speaker.wave.3", Category::soundAndPlayback},
-    {"음량 내리기", "speaker.wave.1", Category::soundAndPlayback},
-    {"음소거 전환", "speaker.slash", Category::soundAndPlayback},
-    {"전체 화면 → 클립보드", "camera.viewfinder", Category::screenshot},
-    {"선택 영역 → 클립보드", "crop", Category::screenshot},
-    {"한글 ↔ 영어 전환", "character.bubble", Category::inputLanguage},
-    {"복사", "command", Category::shortcuts},
-    {"붙여넣기", "command", Category::shortcuts},
-    {"잘라내기", "command", Category::shortcuts},
-    {"실행 취소", "command", Category::shortcuts},
-    {"다시 실행", "command", Category::shortcuts},
-    {"전체 선택", "command", Category::shortcuts},
-    {"Spotlight", "command", Category::shortcuts},
-    {"Mission Control", "command", Category::shortcuts},
-    {"데스크탑 보기", "command", Category::shortcuts},
-    {"재생 / 일시정지", "playpause", Category::soundAndPlayback},
-    {"다음 곡", "forward.end", Category::soundAndPlayback},
-    {"이전 곡", "backward.end", Category::soundAndPlayback},
-    {"사용자 지정 단축키", "command", Category::shortcuts},
+    {Action::brightnessUp, "외부 모니터 밝게", "sun.max", Category::monitorBrightness},
+    {Action::brightnessDown, "외부 모니터 어둡게", "sun.min", Category::monitorBrightness},
+    {Action::volumeUp, "음량 올리기", "speaker.wave.3", Category::soundAndPlayback},
+    {Action::volumeDown, "음량 내리기", "speaker.wave.1", Category::soundAndPlayback},
+    {Action::mute, "음소거 전환", "speaker.slash", Category::soundAndPlayback},
+    {Action::screenshotFull, "전체 화면 → 클립보드", "camera.viewfinder", Category::screenshot},
+    {Action::screenshotArea, "선택 영역 → 클립보드", "crop", Category::screenshot},
+    {Action::inputToggle, "한글 ↔ 영어 전환", "character.bubble", Category::inputLanguage},
+    {Action::copy, "복사", "command", Category::shortcuts},
+    {Action::paste, "붙여넣기", "command", Category::shortcuts},
+    {Action::cut, "잘라내기", "command", Category::shortcuts},
+    {Action::undo, "실행 취소", "command", Category::shortcuts},
+    {Action::redo, "다시 실행", "command", Category::shortcuts},
+    {Action::selectAll, "전체 선택", "command", Category::shortcuts},
+    {Action::spotlight, "Spotlight", "command", Category::shortcuts},
+    {Action::missionControl, "Mission Control", "command", Category::shortcuts},
+    {Action::showDesktop, "데스크탑 보기", "command", Category::shortcuts},
+    {Action::playPause, "재생 / 일시정지", "playpause", Category::soundAndPlayback},
+    {Action::nextTrack, "다음 곡", "forward.end", Category::soundAndPlayback},
+    {Action::previousTrack, "이전 곡", "backward.end", Category::soundAndPlayback},
+    {Action::shortcut, "사용자 지정 단축키", "command", Category::shortcuts},
 }};
+static_assert(everyActionHasItsRow(kPresentations));
 
 const Presentation& presentation(Action action) {
     return kPresentations[static_cast<std::size_t>(action)];

@@ -1,36 +1,40 @@
 #include "Action.h"
 
+#include "ActionTable.h"
+
 namespace corvantis {
 namespace {
 
 struct ActionText {
+    Action::Case action;
     std::string_view raw;
     std::string_view title;
 };
 
 constexpr std::array<ActionText, Action::caseCount> kTexts{{
-    {"brightnessUp", "Monitor brightness up (DDC)"},
-    {"brightnessDown", "Monitor brightness down (DDC)"},
-    {"volumeUp", "Volume up · fine step"},
-    {"volumeDown", "Volume down · fine step"},
-    {"mute", "Toggle mute"},
-    {"screenshotFull", "Full screen → clipboard"},
-    {"screenshotArea", "Selected area → clipboard"},
-    {"inputToggle", "한국어 ↔ English"},
-    {"copy", "Copy"},
-    {"paste", "Paste"},
-    {"cut", "Cut"},
-    {"undo", "Undo"},
-    {"redo", "Redo"},
-    {"selectAll", "Select all"},
-    {"spotlight", "Spotlight"},
-    {"missionControl", "Mission Control (system shortcut)"},
-    {"showDesktop", "Show desktop (F11 shortcut)"},
-    {"playPause", "Play / pause"},
-    {"nextTrack", "Next track"},
-    {"previousTrack", "Previous track"},
-    {"shortcut", "Custom keyboard shortcut"},
+    {Action::brightnessUp, "brightnessUp", "Monitor brightness up (DDC)"},
+    {Action::brightnessDown, "brightnessDown", "Monitor brightness down (DDC)"},
+    {Action::volumeUp, "volumeUp", "Volume up · fine step"},
+    {Action::volumeDown, "volumeDown", "Volume down · fine step"},
+    {Action::mute, "mute", "Toggle mute"},
+    {Action::screenshotFull, "screenshotFull", "Full screen → clipboard"},
+    {Action::screenshotArea, "screenshotArea", "Selected area → clipboard"},
+    {Action::inputToggle, "inputToggle", "한국어 ↔ English"},
+    {Action::copy, "copy", "Copy"},
+    {Action::paste, "paste", "Paste"},
+    {Action::cut, "cut", "Cut"},
+    {Action::undo, "undo", "Undo"},
+    {Action::redo, "redo", "Redo"},
+    {Action::selectAll, "selectAll", "Select all"},
+    {Action::spotlight, "spotlight", "Spotlight"},
+    {Action::missionControl, "missionControl", "Mission Control (system shortcut)"},
+    {Action::showDesktop, "showDesktop", "Show desktop (F11 shortcut)"},
+    {Action::playPause, "playPause", "Play / pause"},
+    {Action::nextTrack, "nextTrack", "Next track"},
+    {Action::previousTrack, "previousTrack", "Previous track"},
+    {Action::shortcut, "shortcut", "Custom keyboard shortcut"},
 }};
+static_assert(everyActionHasItsRow(kTexts));
 
 }  // namespace
 

@@ -33,9 +33,9 @@ class Action {
         playPause,
         nextTrack,
         previousTrack,
-        shortcut,
+        shortcut,  // stays last: it counts the cases
     };
-    static constexpr std::size_t caseCount = 21;
+    static constexpr std::size_t caseCount = shortcut + 1;
 
     constexpr Action(Case value = inputToggle) : value_(value) {}
     constexpr operator Case() const { return value_; }

@@ -1,6 +1,8 @@
 // The guest side of scripts/vm-test.sh: drives the real Linux keyboard path inside a virtual machine
 // with a real kernel and prints one verdict per check, then "VMTEST RESULT: PASS" or "FAIL". Run with
-// --tap-child it is the process that the kill check starts and kills: it only runs the tap.
+// --tap-child it is the process that the kill check starts and kills: it only runs the tap. Run with
+// --latency [--keyd=PATH] it measures remappers from outside instead (bench/vm-latency.sh), starting
+// itself with --bench-remapper as the Corvantis one.
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,11 +12,14 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "BenchRemapper.h"
 #include "CheckList.h"
 #include "GuestPlatform.h"
 #include "GuestSession.h"
 #include "KeyboardChecks.h"
+#include "LatencyBench.h"
 #include "ProcessSignals.h"
 #include "SignalChecks.h"
 
@@ -33,6 +38,17 @@ std::string executablePath() {
     return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : std::string();
 }
 
+int runLatencyBench(int argc, char** argv) {
+    // Startup of every block's remapper is slow under emulation; the whole run stays bounded.
+    ::alarm(1500);
+    corvantis::vmtest::LatencyBench bench(executablePath(), std::vector<std::string>(argv + 2, argv + argc));
+    const bool measured = bench.run();
+    std::printf(measured ? "VMTEST RESULT: PASS\n"
+                         : "VMTEST RESULT: FAIL the latency could not be measured\n");
+    std::fflush(stdout);
+    return measured ? 0 : 1;
+}
+
 int runTapChild(corvantis::vmtest::GuestSession& session) {
     // As the application sets itself up: stops ignored, termination through the event loop.
     corvantis::ProcessSignals::ignoreJobControlStops();
@@ -46,12 +62,16 @@ int runTapChild(corvantis::vmtest::GuestSession& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ::signal(SIGALRM, onWatchdog);
+    if (argc > 1 && std::strcmp(argv[1], "--latency") == 0)
+        return runLatencyBench(argc, argv);
     QCoreApplication app(argc, argv);
     corvantis::vmtest::GuestSession session(corvantis::vmtest::makeGuestPlatform());
     if (argc > 1 && std::strcmp(argv[1], "--tap-child") == 0)
         return runTapChild(session);
+    if (argc > 1 && std::strcmp(argv[1], "--bench-remapper") == 0)
+        return corvantis::vmtest::runBenchRemapper(session);
 
-    ::signal(SIGALRM, onWatchdog);
     ::alarm(240);
     corvantis::vmtest::CheckList checks;
     std::thread driver([&] {
