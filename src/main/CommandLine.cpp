@@ -52,6 +52,12 @@ int refuse(std::string_view argument) {
 }  // namespace
 
 std::optional<int> answerCommandLine(int argc, const char* const* argv) {
+    // The offline checks run whenever their argument is given, wherever it stands and whatever stands
+    // beside it: scripts that run them must not depend on the rest of the command line.
+    if (std::any_of(argv + 1, argv + argc,
+                    [](const char* argument) { return std::string_view(argument) == "--self-test"; })) {
+        return std::nullopt;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -61,9 +67,6 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv) {
         if (argument == "--version") {
             std::printf("corvantis %s\n", versionText);
             return 0;
-        }
-        if (argument == "--self-test") {
-            continue;
         }
         if (!argument.starts_with('-') || argument == "-" || argument == "--") {
             return refuse(argument);
