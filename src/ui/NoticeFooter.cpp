@@ -74,11 +74,14 @@ void NoticeFooter::showNotice(const QString& notice) {
 }
 
 void NoticeFooter::fit() {
-    const QString shown = fitted(notice_, text_->font(), text_->contentsRect().width());
+    // A notice carries a rule's name, and a hand-edited file may make that name huge: only the part
+    // that three lines can show is laid out, and the tooltip is bounded the same way.
+    const QString laidOut = notice_.left(layoutLimit);
+    const QString shown = fitted(laidOut, text_->font(), text_->contentsRect().width());
     if (text_->text() != shown) {
         text_->setText(shown);
     }
-    text_->setToolTip(shown == notice_ ? QString() : notice_);
+    text_->setToolTip(shown == notice_ ? QString() : notice_.left(layoutLimit));
     text_->setAccessibleName(notice_);
 }
 

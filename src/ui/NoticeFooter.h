@@ -17,6 +17,8 @@ class NoticeFooter : public QWidget {
 
   public:
     static constexpr int maxLines = 3;
+    // More characters than three lines hold at any window width; the rest is never laid out.
+    static constexpr int layoutLimit = 16384;
 
     explicit NoticeFooter(Store& store, QWidget* parent = nullptr);
 

@@ -21,6 +21,7 @@
 #include "Icons.h"
 #include "RecorderSheet.h"
 #include "RulePolicy.h"
+#include "ShownName.h"
 #include "Store.h"
 #include "Theme.h"
 #include "ToggleSwitch.h"
@@ -70,6 +71,7 @@ RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std:
     column->setSpacing(8);
 
     nameField_ = new QLineEdit(content);
+    nameField_->setMaxLength(shownNameLimit);
     nameField_->setObjectName(QStringLiteral("nameField"));
     nameField_->setPlaceholderText(QStringLiteral("규칙 이름"));
     nameField_->setAccessibleName(QStringLiteral("규칙 이름"));
@@ -399,8 +401,8 @@ void RuleEditor::redraw() {
 
     enabledSwitch_->setEnabled(switchUsable(rule));
     enabledSwitch_->setChecked(rule.enabled);
-    if (nameField_->text() != QString::fromStdString(rule.name)) {
-        nameField_->setText(QString::fromStdString(rule.name));
+    if (const QString name = editableName(rule.name); nameField_->text() != name) {
+        nameField_->setText(name);
     }
     if (rule.trigger) {
         triggerTile_->setKeyText(labelOf(*rule.trigger), false);

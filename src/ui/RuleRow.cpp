@@ -9,6 +9,7 @@
 #include "Accessibility.h"
 #include "ActionLook.h"
 #include "Icons.h"
+#include "ShownName.h"
 #include "Theme.h"
 
 namespace corvantis {
@@ -80,7 +81,7 @@ void RuleRow::setContents(const Rule& rule, bool conflicting, bool selected) {
                          : Icons::pixmap(QStringLiteral("circle"), Theme::secondaryText(), 17));
     icon_->setProperty("symbol",
                        rule.enabled ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"));
-    name_->setText(QString::fromStdString(rule.name));
+    name_->setText(shownName(rule.name));
     trigger_->setText(rule.trigger ? QString::fromStdString(rule.trigger->label())
                                    : QStringLiteral("키를 선택하세요"));
     // Key labels line up in a monospaced face; the Korean placeholder reads better in the text face.

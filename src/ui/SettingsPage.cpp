@@ -20,6 +20,7 @@
 #include "LoginController.h"
 #include "MonitorPicker.h"
 #include "SettingsGroup.h"
+#include "ShownName.h"
 #include "SourcePicker.h"
 #include "Store.h"
 #include "Theme.h"
@@ -280,6 +281,7 @@ QWidget* SettingsPage::buildProfileRow() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     profileName_ = new QLineEdit(line);
+    profileName_->setMaxLength(shownNameLimit);
     profileName_->setObjectName(QStringLiteral("profileNameField"));
     profileName_->setPlaceholderText(QStringLiteral("Profile name"));
     profileName_->setAccessibleName(QStringLiteral("Profile name"));
@@ -392,7 +394,7 @@ void SettingsPage::showScanState() {
 
 void SettingsPage::showProfile() {
     const Configuration& config = model_.store().config();
-    const QString name = QString::fromStdString(model_.store().profile().name);
+    const QString name = editableName(model_.store().profile().name);
     // Only a change from elsewhere is shown; rewriting the text being typed would move the cursor.
     if (profileName_->text() != name) {
         profileName_->setText(name);

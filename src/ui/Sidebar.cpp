@@ -13,6 +13,7 @@
 #include "EngineCard.h"
 #include "Icons.h"
 #include "NavButton.h"
+#include "ShownName.h"
 #include "Store.h"
 #include "Theme.h"
 
@@ -102,6 +103,7 @@ QWidget* Sidebar::buildNewProfileRow() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     newProfile_ = new QLineEdit(line);
+    newProfile_->setMaxLength(shownNameLimit);
     newProfile_->setObjectName(QStringLiteral("newProfileField"));
     newProfile_->setPlaceholderText(QStringLiteral("New profile"));
     newProfile_->setAccessibleName(QStringLiteral("New profile"));
@@ -129,7 +131,7 @@ void Sidebar::showProfiles() {
     picker_->clear();
     int current = -1;
     for (const Profile& profile : config.profiles) {
-        picker_->addItem(QString::fromStdString(profile.name), QString::fromStdString(profile.id.toString()));
+        picker_->addItem(shownName(profile.name), QString::fromStdString(profile.id.toString()));
         if (profile.id == config.selectedProfile) {
             current = picker_->count() - 1;
         }

@@ -9,6 +9,7 @@
 
 #include "EventEngine.h"
 #include "IconText.h"
+#include "NoticeFooter.h"
 #include "RecorderSheet.h"
 #include "RuleEditor.h"
 #include "RuleRow.h"
@@ -254,6 +255,35 @@ TEST(RulesPage, DeletingTheOpenRuleShowsThePlaceholderAndLeavesTheNotice) {
     EXPECT_EQ(window.editor(), nullptr);
     EXPECT_TRUE(window.find<QWidget>(QStringLiteral("editorPlaceholder"))->isVisible());
     EXPECT_EQ(window.text(QStringLiteral("noticeLabel")), QStringLiteral("before"));
+}
+
+// A hand-edited file may hold names of any length; the window draws and edits only their first 256
+// characters (never half a surrogate pair) and leaves the stored name alone.
+TEST(MainWindow, HugeNamesAreCutWhereTheyAreDrawnButKeptInTheFile) {
+    Window window(true);
+    const std::string huge = std::string(255, 'a') + "\xF0\x9F\x98\x80" + std::string(100000, 'b');
+    Rule rule = makeRule(huge, f1, false);
+    window.setRules({rule});
+    window.store().modify([&](Configuration& config) { config.profiles.front().name = huge; });
+    window.show();
+    window.select(rule.id);
+
+    const QString row = rows(window).at(0)->findChild<QLabel*>(QStringLiteral("ruleRowName"))->text();
+    EXPECT_EQ(row, QString(255, 'a') + QStringLiteral("…"));
+    const QString field = window.editor()->findChild<QLineEdit*>(QStringLiteral("nameField"))->text();
+    EXPECT_EQ(field, QString(255, 'a'));
+    const QString picked = window.find<QComboBox>(QStringLiteral("profilePicker"))->itemText(0);
+    EXPECT_EQ(picked.size(), 256);
+    EXPECT_TRUE(picked.endsWith(QStringLiteral("…")));
+    EXPECT_EQ(window.store().profile().rules.front().name, huge);
+    EXPECT_EQ(window.store().profile().name, huge);
+
+    window.store().setNotice(QString::fromStdString(huge) +
+                             QStringLiteral(": Audio device rejected the volume change."));
+    Window::settle();
+    auto* footer = window.find<QLabel>(QStringLiteral("noticeLabel"));
+    EXPECT_LE(footer->text().size(), NoticeFooter::layoutLimit);
+    EXPECT_LE(footer->toolTip().size(), NoticeFooter::layoutLimit);
 }
 
 }  // namespace
