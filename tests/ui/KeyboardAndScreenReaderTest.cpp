@@ -128,6 +128,18 @@ int accentPixels(const QImage& image) {
     return count;
 }
 
+// Focus by Tab draws a ring of the accent colour around `control`, in the active `window`.
+void expectAccentRingOnFocus(QWidget* control, QWidget* window) {
+    QApplication::setActiveWindow(window);
+    control->clearFocus();
+    const QImage plain = control->grab().toImage();
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(control->hasFocus());
+    const QImage focused = control->grab().toImage();
+    EXPECT_NE(plain, focused);
+    EXPECT_GT(accentPixels(focused), accentPixels(plain) + control->height() / 2);
+}
+
 TEST(FocusRing, EveryKindOfControlDrawsOneInTheAccentColour) {
     Window window(true);
     showActive(window, QSize(1120, 760));
@@ -153,14 +165,7 @@ TEST(FocusRing, EveryKindOfControlDrawsOneInTheAccentColour) {
         ASSERT_NE(control, nullptr);
         SCOPED_TRACE(control->objectName().toStdString());
         control->window()->activateWindow();
-        QApplication::setActiveWindow(control->window());
-        control->clearFocus();
-        const QImage plain = control->grab().toImage();
-        control->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(control->hasFocus());
-        const QImage focused = control->grab().toImage();
-        EXPECT_NE(plain, focused);
-        EXPECT_GT(accentPixels(focused), accentPixels(plain) + control->height() / 2);
+        expectAccentRingOnFocus(control, control->window());
     }
     sheet->reject();
     Window::settle();
@@ -172,14 +177,7 @@ TEST(FocusRing, EveryKindOfControlDrawsOneInTheAccentColour) {
         auto* control = window.find<QWidget>(QString::fromLatin1(name));
         ASSERT_NE(control, nullptr);
         SCOPED_TRACE(name);
-        QApplication::setActiveWindow(&window.view());
-        control->clearFocus();
-        const QImage plain = control->grab().toImage();
-        control->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(control->hasFocus());
-        const QImage focused = control->grab().toImage();
-        EXPECT_NE(plain, focused);
-        EXPECT_GT(accentPixels(focused), accentPixels(plain) + control->height() / 2);
+        expectAccentRingOnFocus(control, &window.view());
     }
 }
 
