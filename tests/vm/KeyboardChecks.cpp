@@ -1,10 +1,7 @@
 #include "KeyboardChecks.h"
 
 #include <linux/input.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -20,9 +17,8 @@
 #include "KeyVocabulary.h"
 #include "MainThread.h"
 #include "Modifiers.h"
+#include "TapChild.h"
 #include "VirtualKeyboardIdentity.h"
-
-extern char** environ;
 
 namespace corvantis::vmtest {
 namespace {
@@ -543,35 +539,16 @@ void KeyboardChecks::directLatency() {
 }
 
 void KeyboardChecks::killLeavesNoKeyDown() {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
+    TapChild child(self_);
+    if (!checks_.check(child.spawned(), "a second process can run the tap", "posix_spawn failed"))
         return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::string argument = "--tap-child";
-    char* argv[] = {self_.data(), argument.data(), nullptr};
-    pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, self_.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (!checks_.check(spawned == 0, "a second process can run the tap", "posix_spawn failed")) {
-        ::close(pipeFds[0]);
-        return;
-    }
-    pollfd ready{.fd = pipeFds[0], .events = POLLIN, .revents = 0};
-    char line[64] = {};
-    const bool started = ::poll(&ready, 1, 10000) > 0 && ::read(pipeFds[0], line, sizeof line - 1) > 0 &&
-                         std::string_view(line).starts_with("READY");
+    const bool started = child.ready();
     auto output = started ? KeyStream::openByName(virtualName, 5s) : nullptr;
     const bool tapped = output && waitUntilTapped(*keyboard_, *output, 5s);
     direct_->drain(0ms);
     keyboard_->press(KEY_A);
     const auto held = output ? output->collect(1, outputTimeout, quietSpell) : std::vector<KeyRecord>{};
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(pipeFds[0]);
+    child.kill();
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     while (output && !output->gone() && !output->down().empty() &&
            std::chrono::steady_clock::now() < deadline)

@@ -2,11 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/input.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,9 +13,8 @@
 
 #include "KeyStream.h"
 #include "PhysicalKeyboard.h"
+#include "TapChild.h"
 #include "VirtualKeyboardIdentity.h"
-
-extern char** environ;
 
 namespace corvantis::vmtest {
 namespace {
@@ -26,64 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string virtualName(virtualKeyboardIdentity.name);
-
-// A --tap-child process; killed and reaped when it goes out of scope.
-class TapChild {
-  public:
-    explicit TapChild(std::string self) {
-        int ends[2];
-        if (::pipe(ends) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, ends[0]);
-        std::string argument = "--tap-child";
-        char* argv[] = {self.data(), argument.data(), nullptr};
-        if (::posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        pollfd ready{.fd = ends[0], .events = POLLIN, .revents = 0};
-        char line[64] = {};
-        ready_ = pid_ > 0 && ::poll(&ready, 1, 10000) > 0 && ::read(ends[0], line, sizeof line - 1) > 0 &&
-                 std::string_view(line).starts_with("READY");
-        ::close(ends[0]);
-    }
-    ~TapChild() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    TapChild(const TapChild&) = delete;
-    TapChild& operator=(const TapChild&) = delete;
-
-    bool ready() const { return ready_; }
-    pid_t pid() const { return pid_; }
-    bool stopped() const {
-        int status = 0;
-        return ::waitpid(pid_, &status, WUNTRACED | WNOHANG) == pid_ && WIFSTOPPED(status);
-    }
-    // Sends SIGTERM and waits up to `limit` for a normal exit; the exit status, or -1.
-    int terminate(std::chrono::milliseconds limit) {
-        ::kill(pid_, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    bool ready_ = false;
-};
 
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
