@@ -81,7 +81,7 @@ void NoticeFooter::fit() {
     if (text_->text() != shown) {
         text_->setText(shown);
     }
-    text_->setToolTip(shown == notice_ ? QString() : notice_.left(layoutLimit));
+    text_->setToolTip(shown == notice_ ? QString() : laidOut);
     text_->setAccessibleName(notice_);
 }
 
