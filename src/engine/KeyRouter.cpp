@@ -65,6 +65,15 @@ void KeyRouter::reset() {
     modifierHolds_.clear();
 }
 
+std::optional<KeyToken> KeyRouter::releasedKey(const KeyboardEvent& event) {
+    if (event.type == KeyboardEvent::keyUp)
+        return KeyToken{event.keycode, Trigger::Kind::key};
+    const auto media = KeyEvents::decodeMedia(event);
+    if (media && !media->down)
+        return KeyToken{media->type, Trigger::Kind::media};
+    return std::nullopt;
+}
+
 Verdict KeyRouter::receive(const KeyboardEvent& event, EffectSink& effects) {
     current();
     if (isTapInterrupted(event.type)) {
@@ -73,6 +82,10 @@ Verdict KeyRouter::receive(const KeyboardEvent& event, EffectSink& effects) {
     }
     if (event.userData == injectionMarker)
         return Verdict::pass;
+    if (event.userData == deviceGoneMarker) {
+        forgetReleased(event);
+        return Verdict::pass;
+    }
 
     const std::int64_t keycode = event.keycode;
     const std::uint64_t modifiers = event.flags & Modifiers::mask;
@@ -101,6 +114,17 @@ Verdict KeyRouter::receive(const KeyboardEvent& event, EffectSink& effects) {
     }
 }
 
+// The key was let go of on a keyboard that went away: its owed key-up and its hold go, and a
+// modifier lost that way is never a tap. The next press of the key starts afresh.
+void KeyRouter::forgetReleased(const KeyboardEvent& event) {
+    if (event.type == KeyboardEvent::flagsChanged) {
+        modifierHolds_.forget(event.keycode);
+        return;
+    }
+    if (const auto token = releasedKey(event))
+        suppressed_.remove(*token);
+}
+
 // Whatever was held or owed may have changed unseen; routing starts afresh.
 void KeyRouter::interrupted(EffectSink& effects) {
     reset();
@@ -121,7 +145,15 @@ Verdict KeyRouter::receiveKey(const Trigger& trigger, bool down, bool repeat, Ef
         modifierHolds_.chordAll();
     if (snapshot_->monitoring)
         monitorKey(trigger, down, repeat, effects);
+    const Verdict verdict = routeKey(trigger, down, repeat, effects);
+    // The modifiers held now went down on the desktop, which never sees this event: their releases
+    // must not look like lone taps to it.
+    if (verdict == Verdict::suppress)
+        modifierHolds_.maskAll();
+    return verdict;
+}
 
+Verdict KeyRouter::routeKey(const Trigger& trigger, bool down, bool repeat, EffectSink& effects) {
     const KeyToken token = KeyToken::of(trigger);
     if (down && suppressed_.contains(token)) {
         // A repeat of a key already swallowed: step actions keep stepping, nothing else runs again.
@@ -160,7 +192,8 @@ Verdict KeyRouter::receiveKey(const Trigger& trigger, bool down, bool repeat, Ef
 }
 
 // Flags-changed events always pass: a modifier tap fires on release, and only when nothing else
-// was pressed or changed while the key was down.
+// was pressed or changed while the key was down. A release whose press hid something from the
+// desktop (a swallowed key, the tap itself firing) passes behind a neutral key.
 Verdict KeyRouter::receiveFlags(const KeyboardEvent& event, EffectSink& effects) {
     const std::int64_t keycode = event.keycode;
     if (snapshot_->monitoring) {
@@ -178,22 +211,29 @@ Verdict KeyRouter::receiveFlags(const KeyboardEvent& event, EffectSink& effects)
         modifierHolds_.press(keycode);
         return Verdict::pass;
     }
-    if (modifierHolds_.release(keycode) != ModifierHolds::Release::tap)
-        return Verdict::pass;
+    const bool masked = modifierHolds_.isMasked(keycode);
+    const bool tap = modifierHolds_.release(keycode) == ModifierHolds::Release::tap;
+    const bool taken = tap && routeModifierTap(keycode, effects);
+    return masked || taken ? Verdict::passAfterNeutralTap : Verdict::pass;
+}
 
+// Whether the tap was taken (recorded, or a rule runs for it).
+bool KeyRouter::routeModifierTap(std::int64_t keycode, EffectSink& effects) {
     const Trigger tap = keycode == KeyCode::rightOption
                             ? Trigger(Trigger::Kind::rightOption, KeyCode::rightOption, 0)
                             : Trigger(Trigger::Kind::modifier, keycode, 0);
     if (recording()) {
         endedRecording_ = snapshot_->recording;
         capture(tap, effects);
-        return Verdict::pass;
+        return true;
     }
     if (paused())
-        return Verdict::pass;
-    if (const Rule* rule = snapshot_->rules->resolved(tap))
-        run(*rule, effects);
-    return Verdict::pass;
+        return false;
+    const Rule* rule = snapshot_->rules->resolved(tap);
+    if (!rule)
+        return false;
+    run(*rule, effects);
+    return true;
 }
 
 void KeyRouter::capture(const Trigger& trigger, EffectSink& effects) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "KeyToken.h"
 #include "KeyboardEvent.h"
@@ -28,6 +29,9 @@ class KeyRouter {
     // Routes one event; allocates nothing unless the event causes an effect.
     Verdict receive(const KeyboardEvent& event, EffectSink& effects);
 
+    // The key a key-up or media-key release lets go of; nothing for any other event.
+    static std::optional<KeyToken> releasedKey(const KeyboardEvent& event);
+
     // Whether the key-up of this key is owed (its key-down was swallowed). Routing thread only.
     bool owes(KeyToken token) const { return suppressed_.contains(token); }
     bool owesAny() const { return !suppressed_.empty(); }
@@ -39,8 +43,11 @@ class KeyRouter {
     bool paused() const;
     bool recording() const;
 
+    void forgetReleased(const KeyboardEvent& event);
     Verdict receiveKey(const Trigger& trigger, bool down, bool repeat, EffectSink& effects);
+    Verdict routeKey(const Trigger& trigger, bool down, bool repeat, EffectSink& effects);
     Verdict receiveFlags(const KeyboardEvent& event, EffectSink& effects);
+    bool routeModifierTap(std::int64_t keycode, EffectSink& effects);
     void interrupted(EffectSink& effects);
     void emergency(EffectSink& effects);
     void capture(const Trigger& trigger, EffectSink& effects);

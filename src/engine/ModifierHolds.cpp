@@ -63,9 +63,20 @@ ModifierHolds::Release ModifierHolds::release(std::int64_t keycode) {
     if ((held_ & bit) == 0)
         return Release::notHeld;
     const bool chord = (chorded_ & bit) != 0;
-    held_ &= static_cast<std::uint8_t>(~bit);
-    chorded_ &= static_cast<std::uint8_t>(~bit);
+    forget(keycode);
     return chord ? Release::chord : Release::tap;
+}
+
+void ModifierHolds::forget(std::int64_t keycode) {
+    const auto kept = static_cast<std::uint8_t>(~slotBit(keycode));
+    held_ &= kept;
+    chorded_ &= kept;
+    masked_ &= kept;
+}
+
+bool ModifierHolds::isMasked(std::int64_t keycode) const {
+    const std::uint8_t bit = slotBit(keycode);
+    return bit != 0 && (masked_ & bit) != 0;
 }
 
 bool ModifierHolds::isHeld(std::int64_t keycode) const {

@@ -23,14 +23,22 @@ class ModifierHolds {
     void press(std::int64_t keycode);
     // A tracked key went up.
     Release release(std::int64_t keycode);
+    // A tracked key is no longer held, and its release was never seen (its keyboard went away).
+    void forget(std::int64_t keycode);
+
+    // Something the desktop never saw happened inside every hold: their releases need a neutral key
+    // in front, or the desktop takes them for lone taps.
+    void maskAll() { masked_ |= held_; }
+    bool isMasked(std::int64_t keycode) const;
 
     bool isHeld(std::int64_t keycode) const;
     bool empty() const { return held_ == 0; }
-    void clear() { held_ = chorded_ = 0; }
+    void clear() { held_ = chorded_ = masked_ = 0; }
 
   private:
     std::uint8_t held_ = 0;
     std::uint8_t chorded_ = 0;
+    std::uint8_t masked_ = 0;
 };
 
 }  // namespace corvantis

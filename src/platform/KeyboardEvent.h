@@ -33,8 +33,18 @@ struct KeyboardEvent {
 
 // Written into every event the program posts; the engine lets such events pass untouched.
 inline constexpr std::int64_t injectionMarker = 0x436F7276'616E7469;  // "Corvanti"
+// Written into the releases a tap makes up for the keys still held on a keyboard that went away:
+// routing forgets those keys (owed key-ups, modifier holds) and nothing fires.
+inline constexpr std::int64_t deviceGoneMarker = 0x436F7276'476F6E65;  // "CorvGone"
 
 // What a handler answers for one event.
-enum class Verdict : std::uint8_t { pass, suppress };
+enum class Verdict : std::uint8_t {
+    pass,
+    suppress,
+    // Passes a modifier's release after a tap of a key no desktop binds: something inside the
+    // modifier's press was swallowed, so the desktop would otherwise see a lone tap of it (GNOME's
+    // overview, KDE's launcher, a menu bar, an input-method switch).
+    passAfterNeutralTap,
+};
 
 }  // namespace corvantis

@@ -49,7 +49,7 @@ TEST_F(EngineFixture, InWindowRecorderLetsOtherEventsThrough) {
     EXPECT_EQ(monitor.feed(event(5, 120)), Verdict::pass);
     EXPECT_EQ(monitor.feed(keyUp(KeyCode::f2)), Verdict::pass);
     EXPECT_EQ(monitor.feed(flagsChanged(KeyCode::rightCommand, rightCommandDown)), Verdict::pass);
-    EXPECT_EQ(monitor.feed(flagsChanged(KeyCode::rightCommand, 0)), Verdict::pass);
+    EXPECT_EQ(monitor.feed(flagsChanged(KeyCode::rightCommand, 0)), Verdict::passAfterNeutralTap);
     EXPECT_EQ(records, std::vector<Trigger>{modifierTap(KeyCode::rightCommand)});
 }
 

@@ -130,7 +130,8 @@ TEST_F(EngineFixture, SwallowedKeyDownsAndKeyUpsAlwaysPair) {
             }
             const auto keyEvent = keyOf(e);
             if (e.userData == injectionMarker || !keyEvent) {
-                ASSERT_EQ(verdict, Verdict::pass) << "seed " << seed << " event " << i;
+                // Flags changes may pass behind a neutral key, but never stay away from the system.
+                ASSERT_NE(verdict, Verdict::suppress) << "seed " << seed << " event " << i;
                 continue;
             }
             const auto [token, down] = *keyEvent;

@@ -152,6 +152,43 @@ TEST_F(EvdevTapTest, AReleaseReachesAKeyThatIsDownWhateverTheVerdict) {
     EXPECT_EQ(recording->take(), (Written{key(KEY_A, 1), syn(), key(KEY_A, 0), syn()}));
 }
 
+TEST_F(EvdevTapTest, ARepeatSwallowedAfterItsKeyPassedReleasesTheKey) {
+    // The key went down unmatched; a modifier added since makes its repeats match.
+    decide = [](const KeyboardEvent& event) {
+        return event.autorepeat != 0 || event.type == KeyboardEvent::keyUp ? Verdict::suppress
+                                                                           : Verdict::pass;
+    };
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    board.press(KEY_A);
+    board.repeat(KEY_A);
+    board.repeat(KEY_A);
+    board.release(KEY_A);
+
+    ASSERT_TRUE(waitForSeen(4));
+    settle();
+    EXPECT_EQ(recording->take(), (Written{key(KEY_A, 1), syn(), key(KEY_A, 0), syn()}));
+}
+
+TEST_F(EvdevTapTest, AReleaseJudgedToNeedANeutralKeyFollowsATapOfIt) {
+    decide = [](const KeyboardEvent& event) {
+        return event.type == KeyboardEvent::flagsChanged && event.flags == 0 ? Verdict::passAfterNeutralTap
+                                                                             : Verdict::pass;
+    };
+    auto& board = plug();
+    ASSERT_TRUE(install());
+    board.press(KEY_LEFTMETA);
+    board.release(KEY_LEFTMETA);
+    board.release(KEY_RIGHTALT);  // never down here: passes, without a neutral key
+
+    ASSERT_TRUE(waitForSeen(3));
+    settle();
+    const unsigned neutral = VirtualKeyboard::neutralKey;
+    EXPECT_EQ(recording->take(),
+              (Written{key(KEY_LEFTMETA, 1), syn(), key(neutral, 1), syn(), key(neutral, 0), syn(),
+                       key(KEY_LEFTMETA, 0), syn(), key(KEY_RIGHTALT, 0), syn()}));
+}
+
 TEST_F(EvdevTapTest, AKeyboardWithAKeyHeldIsGrabbedOnlyAfterTheRelease) {
     auto& board = plug();
     board.state->keyHeld = true;
@@ -311,7 +348,7 @@ TEST_F(EvdevTapTest, RemoveReleasesTheGrabsAndEveryKeyStillDown) {
     EXPECT_EQ(recording->closed, 1) << "the virtual keyboard is destroyed";
 }
 
-TEST_F(EvdevTapTest, AnUnpluggedKeyboardReleasesItsKeysWithoutAskingTheHandler) {
+TEST_F(EvdevTapTest, AnUnpluggedKeyboardReleasesItsKeysAndTellsTheHandlerTheyWentWithIt) {
     auto& board = plug();
     plug();
     ASSERT_TRUE(install());
@@ -325,13 +362,18 @@ TEST_F(EvdevTapTest, AnUnpluggedKeyboardReleasesItsKeysWithoutAskingTheHandler) 
     settle();
     const auto released = recording->take();
     EXPECT_EQ(released.size(), 3u);
-    EXPECT_EQ(seen().size(), 2u);
+    const auto seen = this->seen();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2].type, KeyboardEvent::keyUp);
+    EXPECT_EQ(seen[3].type, KeyboardEvent::flagsChanged);
+    EXPECT_EQ(seen[2].userData, deviceGoneMarker);
+    EXPECT_EQ(seen[3].userData, deviceGoneMarker);
     EXPECT_EQ(tap->grabbedCount(), 1u);
     EXPECT_EQ(hub->forgotten, 1);
 
     keyboards[1].press(KEY_B);
-    ASSERT_TRUE(waitForSeen(3));
-    EXPECT_EQ(seen()[2].flags, 0u) << "the unplugged Shift no longer counts";
+    ASSERT_TRUE(waitForSeen(5));
+    EXPECT_EQ(this->seen()[4].flags, 0u) << "the unplugged Shift no longer counts";
 }
 
 TEST_F(EvdevTapTest, KeyboardsPluggedInLaterAreGrabbed) {

@@ -78,6 +78,8 @@ KeyboardChecks::KeyboardChecks(GuestSession& session, CheckList& checks, std::st
     rules_.media =
         makeRule("Next plays", Trigger(Trigger::Kind::media, MediaKey::next, 0), Action::playPause);
     rules_.step = makeRule("F5 louder", Trigger(Trigger::Kind::key, KeyCode::f5, 0), Action::volumeUp);
+    rules_.super = makeRule("Super F6 softer", Trigger(Trigger::Kind::key, KeyCode::f6, Modifiers::command),
+                            Action::volumeDown);
 }
 
 KeyboardChecks::~KeyboardChecks() = default;
@@ -89,7 +91,9 @@ void KeyboardChecks::run() {
     direct_ = KeyStream::open(keyboard_->node());
     if (!checks_.check(direct_ != nullptr, "its event node can be read", keyboard_->node()))
         return;
-    onMain([&] { session_.setRules({rules_.copy, rules_.tap, rules_.shifted, rules_.media, rules_.step}); });
+    onMain([&] {
+        session_.setRules({rules_.copy, rules_.tap, rules_.shifted, rules_.media, rules_.step, rules_.super});
+    });
 
     heldKeyAtStart();
     if (!virtual_)
@@ -98,11 +102,14 @@ void KeyboardChecks::run() {
     unmatchedKeysPassInOrder();
     rightAltTap();
     autoRepeat();
+    loneModifierTaps();
+    repeatIntoARule();
     mediaKeys();
     exactModifiers();
     recording();
     emergencyPause();
     hotPlug();
+    unplugMidHold();
     stalledMainThread();
     hungSoundServer();
     latency();
@@ -235,11 +242,15 @@ void KeyboardChecks::rightAltTap() {
     released.insert(released.end(), rest.begin(), rest.end());
     std::string detail;
     const bool posted = postedExactly(released, KEY_K, {KEY_LEFTCTRL, KEY_LEFTALT}, detail);
-    const bool onRelease = describe(pressed) == "+RIGHTALT" && !released.empty() &&
-                           released.front().code == KEY_RIGHTALT && released.front().value == 0;
-    checks_.check(posted && onRelease && virtual_->down().empty() && matches(rules_.tap) == before + 1,
-                  "a right-Alt tap passes and fires its recorded shortcut (Ctrl+Alt+K) on release",
-                  detail + "press: \"" + describe(pressed) + "\", release: \"" + describe(released) + "\"");
+    const std::vector<KeyRecord> releaseFirst(
+        released.begin(), released.begin() + std::min<std::ptrdiff_t>(3, std::ssize(released)));
+    const bool onRelease =
+        describe(pressed) == "+RIGHTALT" && describe(releaseFirst) == "+F24 -F24 -RIGHTALT";
+    checks_.check(
+        posted && onRelease && virtual_->down().empty() && matches(rules_.tap) == before + 1,
+        "a right-Alt tap passes, behind a neutral key, and fires its recorded shortcut (Ctrl+Alt+K) on "
+        "release",
+        detail + "press: \"" + describe(pressed) + "\", release: \"" + describe(released) + "\"");
 
     std::this_thread::sleep_for(pastRepeatGuard);
     keyboard_->chord({KEY_RIGHTALT}, KEY_A);
@@ -278,6 +289,44 @@ void KeyboardChecks::autoRepeat() {
                   detail + "output \"" + describe(copyOut) + "\"");
 }
 
+// A desktop that sees a modifier go down and up with nothing in between takes it for a lone tap
+// (GNOME's overview, KDE's launcher): whatever was swallowed inside the press, a neutral key is.
+void KeyboardChecks::loneModifierTaps() {
+    std::this_thread::sleep_for(pastRepeatGuard);
+    const int before = matches(rules_.super);
+    keyboard_->chord({KEY_LEFTMETA}, KEY_F6);
+    const std::string expected = "+LEFTMETA +F24 -F24 -LEFTMETA";
+    const auto got = output(countOf(expected));
+    checks_.check(describe(got) == expected && matches(rules_.super) == before + 1,
+                  "Super+F6 is swallowed and Super's release comes behind a neutral key, never alone",
+                  joined(expected, got) + ", matches " + std::to_string(matches(rules_.super) - before));
+}
+
+// F6 went down on its own and passed; with Super added its repeats match Super+F6. The desktop must
+// see F6 let go at once, not keep repeating it while the rule runs.
+void KeyboardChecks::repeatIntoARule() {
+    std::this_thread::sleep_for(pastRepeatGuard);
+    const int before = matches(rules_.super);
+    keyboard_->press(KEY_F6);
+    keyboard_->press(KEY_LEFTMETA);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        std::this_thread::sleep_for(40ms);
+        keyboard_->repeat(KEY_F6);
+    }
+    const auto whileHeld = output(3);
+    const auto downWhileHeld = virtual_->kernelDown().value_or(std::set<unsigned>{});
+    keyboard_->release(KEY_F6);
+    keyboard_->release(KEY_LEFTMETA);
+    const auto afterwards = output(3);
+    const std::string expected = "+F6 +LEFTMETA -F6";
+    checks_.check(describe(whileHeld) == expected && downWhileHeld == std::set<unsigned>{KEY_LEFTMETA} &&
+                      describe(afterwards) == "+F24 -F24 -LEFTMETA" && matches(rules_.super) == before + 3,
+                  "a key that passed is let go on the desktop once its repeats are swallowed",
+                  joined(expected, whileHeld) + ", down meanwhile " + describeKeys(downWhileHeld) +
+                      ", then \"" + describe(afterwards) + "\", matches " +
+                      std::to_string(matches(rules_.super) - before));
+}
+
 void KeyboardChecks::mediaKeys() {
     std::this_thread::sleep_for(pastRepeatGuard);
     const int before = matches(rules_.media);
@@ -297,26 +346,26 @@ void KeyboardChecks::exactModifiers() {
     posted.insert(posted.end(), rest.begin(), rest.end());
     const std::set<unsigned> restored = virtual_->down();
     keyboard_->release(KEY_LEFTSHIFT);
-    const auto released = output(1);
+    const auto released = output(3);
     std::string detail;
     const bool exact = postedExactly(posted, KEY_V, {KEY_LEFTCTRL}, detail);
-    checks_.check(describe(held) == "+LEFTSHIFT" && exact && !contains(posted, KEY_F2) &&
-                      restored == std::set<unsigned>{KEY_LEFTSHIFT} && describe(released) == "-LEFTSHIFT",
-                  "Shift+F2 posts Ctrl+V without the held Shift, then gives Shift back",
-                  detail + "held \"" + describe(held) + "\", posted \"" + describe(posted) +
-                      "\", then down " + describeKeys(restored) + ", released \"" + describe(released) +
-                      "\"");
+    checks_.check(
+        describe(held) == "+LEFTSHIFT" && exact && !contains(posted, KEY_F2) &&
+            restored == std::set<unsigned>{KEY_LEFTSHIFT} && describe(released) == "+F24 -F24 -LEFTSHIFT",
+        "Shift+F2 posts Ctrl+V without the held Shift, then gives Shift back",
+        detail + "held \"" + describe(held) + "\", posted \"" + describe(posted) + "\", then down " +
+            describeKeys(restored) + ", released \"" + describe(released) + "\"");
 }
 
 void KeyboardChecks::recording() {
     onMain([&] { session_.recordNext(); });
     keyboard_->chord({KEY_LEFTMETA}, KEY_F3);
-    const auto got = output(2);
+    const auto got = output(4);
     const auto [recorded, still] =
         onMain([&] { return std::pair(session_.recorded(), session_.engine().recording()); });
     const Trigger expected(Trigger::Kind::key, KeyCode::f3, Modifiers::command);
-    checks_.check(describe(got) == "+LEFTMETA -LEFTMETA" && recorded == expected && !still,
-                  "recording through the tap captures Super+F3 and swallows F3",
+    checks_.check(describe(got) == "+LEFTMETA +F24 -F24 -LEFTMETA" && recorded == expected && !still,
+                  "recording through the tap captures Super+F3, swallows F3 and hides the lone Super tap",
                   "output \"" + describe(got) + "\", captured " + (recorded ? recorded->label() : "nothing"));
 }
 
@@ -360,6 +409,52 @@ void KeyboardChecks::hotPlug() {
     std::this_thread::sleep_for(200ms);
     keyboard_->tap(KEY_A);
     expectOutput("unplugging it leaves the tap working", 2, "+A -A");
+}
+
+// A keyboard unplugged while it holds a swallowed key and a modifier that became a chord: the next
+// press of that key, and the next tap of that modifier, on another keyboard work as ever.
+void KeyboardChecks::unplugMidHold() {
+    auto third = PhysicalKeyboard::create("VM Test Keyboard 3");
+    if (!checks_.check(third != nullptr, "a third keyboard can be plugged in", "libevdev_uinput failed"))
+        return;
+    const bool tapped = waitUntilTapped(*third, *virtual_, 10s);
+    const int copies = matches(rules_.copy);
+    const int taps = matches(rules_.tap);
+    std::this_thread::sleep_for(pastRepeatGuard);
+    third->press(KEY_F1);
+    const auto copied = output(4);
+    third->press(KEY_RIGHTALT);
+    third->press(KEY_A);
+    const auto held = output(2);
+    third.reset();
+    const auto unplugged = virtual_->collectUntil(KEY_RIGHTALT, 0, outputTimeout);
+
+    std::this_thread::sleep_for(pastRepeatGuard);
+    keyboard_->tap(KEY_F1);
+    const auto copiedAgain = output(4);
+    std::this_thread::sleep_for(pastRepeatGuard);
+    keyboard_->tap(KEY_RIGHTALT);
+    auto tap = virtual_->collectUntil(KEY_K, 0, outputTimeout);
+    const auto rest = virtual_->collect(0, 0ms, quietSpell);
+    tap.insert(tap.end(), rest.begin(), rest.end());
+
+    std::string detail;
+    const bool copiedTwice = postedExactly(copied, KEY_C, {KEY_LEFTCTRL}, detail) &&
+                             postedExactly(copiedAgain, KEY_C, {KEY_LEFTCTRL}, detail) &&
+                             !contains(copiedAgain, KEY_F1) && matches(rules_.copy) == copies + 2;
+    const bool tapFired =
+        postedExactly(tap, KEY_K, {KEY_LEFTCTRL, KEY_LEFTALT}, detail) && matches(rules_.tap) == taps + 1;
+    // The kernel itself releases a vanishing device's keys, so the tap reads F1's release (owed, so
+    // swallowed inside right Alt's press, hence the neutral key); when those releases never come, the
+    // tap makes them up and tells the router the keys went with their keyboard.
+    const bool releasedOnce =
+        describe(unplugged) == "-A +F24 -F24 -RIGHTALT" || describe(unplugged) == "-A -RIGHTALT";
+    checks_.check(tapped && describe(held) == "+RIGHTALT +A" && releasedOnce && copiedTwice && tapFired &&
+                      virtual_->down().empty(),
+                  "unplugging a keyboard mid-hold loses neither the next F1 nor the next right-Alt tap",
+                  detail + "tapped " + std::to_string(tapped) + ", held \"" + describe(held) +
+                      "\", unplugged \"" + describe(unplugged) + "\", then \"" + describe(copiedAgain) +
+                      "\" and \"" + describe(tap) + "\"");
 }
 
 // Types `taps` letters as one key event every 8 ms, reading the virtual keyboard while it types (a

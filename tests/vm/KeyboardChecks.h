@@ -32,6 +32,7 @@ class KeyboardChecks {
         Rule shifted;  // Shift+F2 → paste (Ctrl+V)
         Rule media;    // Next Track → Play/Pause
         Rule step;     // F5 → volume up, which repeats while held
+        Rule super;    // Super+F6 → volume down, which repeats while held
     };
 
     bool startTap();
@@ -40,11 +41,14 @@ class KeyboardChecks {
     void unmatchedKeysPassInOrder();
     void rightAltTap();
     void autoRepeat();
+    void loneModifierTaps();
+    void repeatIntoARule();
     void mediaKeys();
     void exactModifiers();
     void recording();
     void emergencyPause();
     void hotPlug();
+    void unplugMidHold();
     struct Burst {
         std::vector<KeyRecord> got;
         std::string expected;

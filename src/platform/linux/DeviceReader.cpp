@@ -204,16 +204,20 @@ void DeviceReader::handleKey(Source& source, unsigned code, int value) {
     const auto event = translator_.translate(code, value);
     if (value == 2) {
         if (event) {
-            judge_(*event);
+            // A key that passed and is swallowed from now on (a modifier came down and its repeats
+            // match a rule) stops repeating on the desktop.
+            if (judge_(*event) == Verdict::suppress && keyboard_->isDown(code) && keyboard_->key(code, 0))
+                source.frameWritten = true;
             settled_();
         }
         return;
     }
-    bool pass = !event || judge_(*event) == Verdict::pass;
+    const Verdict verdict = event ? judge_(*event) : Verdict::pass;
     // A release always reaches a key that is down on the virtual keyboard, whatever the verdict: a
     // key-down that passed and a key-up that was swallowed would leave the key repeating forever.
-    if (value == 0 && keyboard_->isDown(code))
-        pass = true;
+    const bool pass = verdict != Verdict::suppress || (value == 0 && keyboard_->isDown(code));
+    if (verdict == Verdict::passAfterNeutralTap && keyboard_->isDown(code))
+        keyboard_->tapNeutralKey();
     if (pass && keyboard_->key(code, value))
         source.frameWritten = true;
     // Only now may the effects of the event reach the main thread (a posted shortcut), or its output
@@ -253,11 +257,16 @@ void DeviceReader::copyLeds() {
 }
 
 void DeviceReader::drop(Source& source) {
-    // Keys held on a device that goes away are released on the desktop too; the engine is not asked,
-    // so a modifier held at that moment never counts as a tap.
+    // Keys held on a device that goes away are released on the desktop too. The judge hears them as
+    // releases of a device gone, which only clears what routing kept for them (owed key-ups, holds):
+    // a modifier held at that moment never counts as a tap, and its next press is a fresh one. Such
+    // releases have no effects, so no settled() follows.
     bool wrote = false;
     for (unsigned code : source.held) {
-        translator_.translate(code, 0);
+        if (auto release = translator_.translate(code, 0)) {
+            release->userData = deviceGoneMarker;
+            judge_(*release);
+        }
         if (keyboard_->isDown(code))
             wrote = keyboard_->key(code, 0) || wrote;
     }

@@ -53,6 +53,11 @@ bool VirtualKeyboard::isDown(unsigned code) const {
     return code < KEY_CNT && down_.test(code);
 }
 
+bool VirtualKeyboard::tapNeutralKey() {
+    auto guard = lock();
+    return key(neutralKey, 1) && sync() && key(neutralKey, 0) && sync();
+}
+
 void VirtualKeyboard::releaseAll() {
     auto guard = lock();
     if (down_.none())

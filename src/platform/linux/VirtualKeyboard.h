@@ -19,6 +19,13 @@ class VirtualKeyboard {
   public:
     using Factory = std::function<std::unique_ptr<OutputDevice>()>;
 
+    // The key tapped in front of a modifier's release when the desktop must not take that release for
+    // a lone tap. F24: the kernel and every keyboard layout know its code, yet xkeyboard-config gives
+    // it no symbol in any evdev layout (F13 to F23 carry launcher, microphone and touchpad functions),
+    // so no desktop, application or input method can bind it, and any key between a modifier's press
+    // and release makes that modifier part of a chord.
+    static constexpr unsigned neutralKey = KEY_F24;
+
     // The real uinput device.
     VirtualKeyboard();
     explicit VirtualKeyboard(Factory factory);
@@ -38,6 +45,8 @@ class VirtualKeyboard {
     // Ends a frame (SYN_REPORT).
     bool sync();
     bool isDown(unsigned code) const;
+    // A press and release of neutralKey, each in a frame of its own.
+    bool tapNeutralKey();
     // Key-up for every key still down, in one frame.
     void releaseAll();
 
