@@ -306,10 +306,11 @@ void EventEngine::installLocalRecorder() {
     localRecorderInstalled_ = true;
 }
 
-// After a recording in the window only the releases of keys it swallowed are taken; once none is
-// owed, the monitor goes (later, not from inside its own handler).
+// After a recording in the window only the releases of keys (media keys too) it swallowed are taken; once
+// none is owed, the monitor goes (later, not from inside its own handler).
 Verdict EventEngine::swallowOwedRelease(const KeyboardEvent& event) {
-    if (event.type != KeyboardEvent::keyUp || !router_.owes(KeyToken{event.keycode, Trigger::Kind::key}))
+    const auto released = KeyRouter::releasedKey(event);
+    if (!released || !router_.owes(*released))
         return Verdict::pass;
     const Verdict verdict = receive(event);
     if (!router_.owesAny()) {

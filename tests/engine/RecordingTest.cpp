@@ -43,6 +43,19 @@ TEST_F(EngineFixture, WithoutTapTheWindowsKeysAreRecorded) {
     EXPECT_EQ(records, (std::vector<Trigger>{key(KeyCode::f2), key(KeyCode::f2)}));
 }
 
+// A media key's release is owed like a key's: once it came, the monitor goes and the next recording
+// of the same media key captures its first press.
+TEST_F(EngineFixture, InWindowRecordingOfAMediaKeyTakesItsReleaseAndEnds) {
+    std::vector<Trigger> records;
+    for (int recording = 1; recording <= 2; ++recording) {
+        recordInto(records);
+        EXPECT_EQ(monitor.feed(mediaDown(MediaKey::volumeUp)), Verdict::suppress) << recording;
+        EXPECT_EQ(monitor.feed(mediaUp(MediaKey::volumeUp)), Verdict::suppress) << recording;
+        EXPECT_TRUE(waitFor([&] { return !monitor.installed(); })) << recording;
+    }
+    EXPECT_EQ(records, (std::vector<Trigger>{media(MediaKey::volumeUp), media(MediaKey::volumeUp)}));
+}
+
 TEST_F(EngineFixture, InWindowRecorderLetsOtherEventsThrough) {
     std::vector<Trigger> records;
     recordInto(records);
