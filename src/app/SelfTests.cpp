@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ConfigError.h"
 #include "ConfigFile.h"
 #include "Configuration.h"
 #include "EventEngine.h"
@@ -112,10 +113,29 @@ void writePlainly(const fs::path& file, std::string_view bytes) {
         throw std::runtime_error("Could not write " + file.string());
 }
 
+// A write that fails once the old file is there must leave that file as it was. The failure is a real
+// one on every Linux file system and for every user, root included: the file's name is nearly as long
+// as a name may be (255 bytes), so the temporary file that a write creates beside it, whose name adds
+// a dot, a UUID and a suffix, cannot be created. (For the same reason the old file is put there by
+// plain copy of `written`.)
+bool failedWriteKeepsTheOldFile(const fs::path& dir, const fs::path& written, const Configuration& old) {
+    const fs::path file = dir / (std::string(240, 'c') + ".json");
+    writePlainly(file, ConfigFile::readBytes(written));
+    Configuration changed = old;
+    changed.settings.volumeStep = old.settings.volumeStep / 2;
+    try {
+        ConfigFile::write(changed, file);
+        return false;
+    } catch (const FileError&) {
+    }
+    return ConfigFile::read(file) == old;
+}
+
 void persistenceChecks(const fs::path& dir, const Configuration& g) {
     const fs::path file = dir / "test.json";
     ConfigFile::write(g, file);
-    check(ConfigFile::read(file) == g, "atomic config round trip");
+    check(ConfigFile::read(file) == g && failedWriteKeepsTheOldFile(dir, file, g),
+          "atomic config round trip");
 
     Configuration copy = g;
     copy.settings.volumeStep = -1.0;

@@ -1,6 +1,8 @@
 // The engine's part of the offline checks: synthetic events fed straight into the handler of a
 // fresh engine that has no tap, no in-window monitor and no permission.
+#include <QCoreApplication>
 #include <optional>
+#include <utility>
 
 #include "EventEngine.h"
 #include "KeyEvents.h"
@@ -17,10 +19,23 @@ class DetachedTap final : public EventTap {
     void remove() override {}
 };
 
-class DetachedMonitor final : public LocalEventMonitor {
+// The in-window monitor without a window: it keeps what the engine installs, and the checks hand it
+// the key events a window of the program would get.
+class WindowlessMonitor final : public LocalEventMonitor {
   public:
-    void install(Handler) override {}
-    void remove() override {}
+    void install(Handler handler) override { handler_ = std::move(handler); }
+    void remove() override { handler_ = nullptr; }
+
+    bool installed() const { return handler_ != nullptr; }
+    // The verdict of the installed handler; nothing when none is installed.
+    std::optional<Verdict> deliver(const KeyboardEvent& event) const {
+        if (!handler_)
+            return std::nullopt;
+        return handler_(event);
+    }
+
+  private:
+    Handler handler_;
 };
 
 class NoPermissions final : public Permissions {
@@ -49,7 +64,7 @@ constexpr std::uint64_t rightShiftDown = Modifiers::shift | DeviceBit::rightShif
 
 std::int64_t EventEngine::offlineChecks(const CheckStep& check) {
     DetachedTap tap;
-    DetachedMonitor monitor;
+    WindowlessMonitor monitor;
     NoPermissions permissions;
     EventEngine engine(tap, monitor, permissions);
 
@@ -122,10 +137,13 @@ std::int64_t EventEngine::offlineChecks(const CheckStep& check) {
     engine.receive(flagsChanged(KeyCode::rightCommand, 0));
     report(actions == 3, "right Command tap routes action");
 
-    engine.receive(flagsChanged(KeyCode::rightCommand, rightCommandDown));
-    engine.receive(keyDown(KeyCode::c, rightCommandDown));
-    engine.receive(flagsChanged(KeyCode::rightCommand, 0));
-    report(actions == 3, "right Command chord preserves original behavior");
+    // Every event of the chord goes on to the system as it came: Command+C still copies.
+    const bool chordPassed =
+        engine.receive(flagsChanged(KeyCode::rightCommand, rightCommandDown)) == Verdict::pass &&
+        engine.receive(keyDown(KeyCode::c, rightCommandDown)) == Verdict::pass &&
+        engine.receive(keyUp(KeyCode::c, rightCommandDown)) == Verdict::pass &&
+        engine.receive(flagsChanged(KeyCode::rightCommand, 0)) == Verdict::pass;
+    report(chordPassed && actions == 3, "right Command chord preserves original behavior");
 
     engine.receive(flagsChanged(KeyCode::command, leftCommandDown));
     engine.receive(flagsChanged(KeyCode::command, 0));
@@ -153,10 +171,16 @@ std::int64_t EventEngine::offlineChecks(const CheckStep& check) {
 
     engine.stop();
     record();
-    report(engine.recording(), "recording is available without a global event tap");
+    report(engine.recording() && !engine.running() && monitor.installed(),
+           "recording is available without a global event tap");
 
-    engine.receive(keyDown(KeyCode::f2));
-    report(slot == Trigger(Trigger::Kind::key, KeyCode::f2, 0) && !engine.recording(),
+    // Through the window: the key is captured and never reaches the window, nor does its release,
+    // after which the monitor goes.
+    const bool pressTaken = monitor.deliver(keyDown(KeyCode::f2)) == Verdict::suppress;
+    const bool captured = slot == Trigger(Trigger::Kind::key, KeyCode::f2, 0) && !engine.recording();
+    const bool releaseTaken = monitor.deliver(keyUp(KeyCode::f2)) == Verdict::suppress;
+    QCoreApplication::sendPostedEvents(&engine);
+    report(pressTaken && captured && releaseTaken && !monitor.installed(),
            "local recording path captures and completes without permissions");
 
     engine.stop();
