@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "Action.h"
@@ -22,6 +23,8 @@ class EventPoster;
 class InputSourceService;
 class Permissions;
 class StandardShortcuts;
+class ToolRunner;
+struct ToolResult;
 
 // Carries out the action of a rule the engine matched, and turns every outcome into a notice.
 // Lives on the main thread.
@@ -41,9 +44,12 @@ class ActionRunner : public QObject {
         StandardShortcuts& shortcuts;
         AudioOutput& audio;
         InputSourceService& inputSources;
+        // Runs the capture tool, in a process group of its own.
+        ToolRunner& tools;
     };
 
     explicit ActionRunner(Services services, QObject* parent = nullptr);
+    // Ends a capture that still runs, with every helper it started.
     ~ActionRunner() override;
 
     // Where every user-facing message goes.
@@ -61,8 +67,9 @@ class ActionRunner : public QObject {
     // Posts one key-down and key-up with exactly these flags. Throws ActionFailure.
     void shortcut(std::int64_t code, std::uint64_t flags);
 
-    // Starts the capture tool (an area selection, or the full screen) and returns at once.
-    // Throws ActionFailure, or std::runtime_error when the tool cannot be started.
+    // Starts the capture tool (an area selection, or the full screen) and returns at once; the tool
+    // runs on a worker thread and its result comes back as a queued call. Throws ActionFailure, or
+    // std::runtime_error when the tool is missing.
     void screenshot(bool area);
 
     // The installed capture tool, or nothing when it is missing or not executable.
@@ -86,13 +93,15 @@ class ActionRunner : public QObject {
     void standardShortcut(Action action);
     void mediaKey(std::int64_t key);
     void setScreenshotBusy(bool busy);
-    void captureFinished(bool succeeded);
+    void captureFinished(const ToolResult& result);
 
     Services services_;
     Clock clock_;
     std::optional<QString> captureOverride_;
     std::optional<std::chrono::milliseconds> captureLimitOverride_;
     bool screenshotBusy_ = false;
+    // Waits for the capture tool; joined before the next capture and at the end.
+    std::thread capture_;
     std::unordered_map<Uuid, TimePoint> lastAction_;
 };
 

@@ -13,6 +13,7 @@
 #include "FakeInputSourceService.h"
 #include "FakePermissions.h"
 #include "FakeStandardShortcuts.h"
+#include "FakeToolRunner.h"
 
 namespace corvantis {
 namespace {
@@ -76,7 +77,8 @@ struct Harness {
     FakeStandardShortcuts shortcuts;
     FakeAudioOutput audio;
     FakeInputSourceService inputs;
-    ActionRunner runner{{poster, permissions, shortcuts, audio, inputs}};
+    FakeToolRunner tools;
+    ActionRunner runner{{poster, permissions, shortcuts, audio, inputs, tools}};
     Settings settings;
     ActionRunner::TimePoint now{1h};
     QStringList notices;
@@ -258,6 +260,17 @@ TEST(ActionRunnerTest, FailedRunStillArmsTheGuard) {
     const Rule copy = h.rule(Action::copy);
     EXPECT_EQ(arrivalsThatRun(h, copy, {0, 0.1, 0.3}), (std::vector<double>{0, 0.3}));
     EXPECT_EQ(h.runner.lastAction().at(copy.id), h.now);
+}
+
+// A desktop without an overview must not read "Mission Control" as if it had run.
+TEST(ActionRunnerTest, ASystemActionTheDesktopLacksFailsWithTheReason) {
+    Harness h;
+    h.shortcuts.chords.erase(Action::missionControl);
+    h.shortcuts.missing[Action::missionControl] =
+        "This desktop (sway) has no window overview shortcut to send.";
+    h.runner.run(h.rule(Action::missionControl), h.settings);
+    EXPECT_EQ(h.notices, QStringList{"Rule: This desktop (sway) has no window overview shortcut to send."});
+    EXPECT_TRUE(h.poster.posted.empty());
 }
 
 }  // namespace

@@ -18,6 +18,14 @@
 namespace corvantis {
 namespace {
 
+DesktopSession x11Session() {
+    return DesktopSession({.desktops = {"i3"}, .x11 = true});
+}
+
+DesktopSession swaySession() {
+    return DesktopSession({.desktops = {"sway"}, .wayland = true});
+}
+
 struct CardCase {
     const char* card;
     const char* anchor;
@@ -118,22 +126,49 @@ TEST(PrivacyHelpTest, TheInstallPrefixStaysOneShellWord) {
         {"/tmp/a'b;rm -rf ~", R"('/tmp/a'\''b;rm -rf ~/lib/udev/rules.d/70-corvantis.rules')"},
     };
     for (const Case& c : cases) {
-        const PrivacyHelp help =
-            PrivacyHelp::forAnchor("Privacy_Accessibility", c.prefix, PrivacyHelp::Session::x11);
+        const PrivacyHelp help = PrivacyHelp::forAnchor("Privacy_Accessibility", c.prefix, x11Session());
         ASSERT_FALSE(help.commands.isEmpty());
         EXPECT_EQ(help.commands.front(), "sudo install -m 644 " + c.expectedRule +
                                              " /etc/udev/rules.d/ && sudo udevadm control --reload && "
                                              "sudo udevadm trigger")
             << c.prefix.toStdString();
     }
-    EXPECT_EQ(PrivacyHelp::forAnchor("Privacy_ScreenCapture", "/usr", PrivacyHelp::Session::wayland).commands,
+    EXPECT_EQ(PrivacyHelp::forAnchor("Privacy_ScreenCapture", "/usr", swaySession()).commands,
               QStringList{"sudo apt install grim slurp wl-clipboard"});
+}
+
+// The advice installs what the capture tool will use in that session, not one fixed tool set.
+TEST(PrivacyHelpTest, ScreenCaptureAdviceFollowsTheSessionsRoute) {
+    const struct {
+        DesktopSession::Facts session;
+        QStringList commands;
+        QString step;
+    } cases[] = {
+        {{.desktops = {"GNOME"}, .wayland = true, .x11 = true, .screenshotPortal = true},
+         {"sudo apt install wl-clipboard"},
+         "screenshot portal takes the picture"},
+        {{.desktops = {"KDE"}, .wayland = true},
+         {"sudo apt install xdg-desktop-portal-kde wl-clipboard"},
+         "KDE"},
+        {{.desktops = {"sway"}, .wayland = true, .x11 = true},
+         {"sudo apt install grim slurp wl-clipboard"},
+         "sway"},
+        {{.desktops = {"weston"}, .wayland = true, .x11 = true}, {"sudo apt install maim xclip"}, "XWayland"},
+        {{.desktops = {"GNOME"}, .x11 = true}, {"sudo apt install maim xclip"}, "X11 session"},
+        {{}, {}, "graphical session"},
+    };
+    for (const auto& c : cases) {
+        const PrivacyHelp help =
+            PrivacyHelp::forAnchor("Privacy_ScreenCapture", "/usr", DesktopSession(c.session));
+        EXPECT_EQ(help.commands, c.commands) << c.step.toStdString();
+        EXPECT_TRUE(help.steps.join('\n').contains(c.step)) << help.steps.join('\n').toStdString();
+    }
 }
 
 TEST(PrivacyHelpTest, FromThePackageTheStepsAreThePackagesWithNoRuleToCopy) {
     for (const char* anchor : {"Privacy_Accessibility", "Privacy_ListenEvent"}) {
         for (const QString prefix : {"/usr", "/usr/"}) {
-            const PrivacyHelp help = PrivacyHelp::forAnchor(anchor, prefix, PrivacyHelp::Session::x11);
+            const PrivacyHelp help = PrivacyHelp::forAnchor(anchor, prefix, x11Session());
             EXPECT_EQ(help.commands, QStringList{"sudo modprobe uinput && sudo udevadm trigger"}) << anchor;
             EXPECT_TRUE(help.steps.join('\n').contains(
                 "The Corvantis package installed the udev rule (/usr/lib/udev/rules.d/70-corvantis.rules)"))
@@ -141,7 +176,7 @@ TEST(PrivacyHelpTest, FromThePackageTheStepsAreThePackagesWithNoRuleToCopy) {
         }
     }
     // A copy installed anywhere else still copies its rule.
-    EXPECT_TRUE(PrivacyHelp::forAnchor("Privacy_ListenEvent", "/usr/local", PrivacyHelp::Session::x11)
+    EXPECT_TRUE(PrivacyHelp::forAnchor("Privacy_ListenEvent", "/usr/local", x11Session())
                     .commands.join('\n')
                     .contains("sudo install -m 644 /usr/local/lib/udev/rules.d/70-corvantis.rules"));
 }
