@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <stdexcept>
+#include <utility>
 
 #include "ActionFailure.h"
 #include "AudioOutput.h"
@@ -129,19 +130,21 @@ std::optional<QString> ActionRunner::perform(const Rule& rule, const Settings& s
             }
             return std::nullopt;
         case Action::volumeUp:
-            return Volume::change(services_.audio, static_cast<float>(settings.volumeStep / 100.0));
+            submit(volumeLane, rule, settings, settings.volumeStep / 100.0);
+            return std::nullopt;
         case Action::volumeDown:
-            return Volume::change(services_.audio, static_cast<float>(settings.volumeStep / -100.0));
+            submit(volumeLane, rule, settings, settings.volumeStep / -100.0);
+            return std::nullopt;
         case Action::mute:
-            Volume::mute(services_.audio);
-            return QStringLiteral("Mute toggled");
+            submit(muteLane, rule, settings, 1);
+            return std::nullopt;
         case Action::screenshotFull:
         case Action::screenshotArea:
             screenshot(action == Action::screenshotArea);
             return std::nullopt;
         case Action::inputToggle:
-            InputSources::toggle(services_.inputSources, settings);
-            return QStringLiteral("Input source switched");
+            submit(inputLane, rule, settings, 1);
+            return std::nullopt;
         case Action::copy:
         case Action::paste:
         case Action::cut:
@@ -170,6 +173,64 @@ std::optional<QString> ActionRunner::perform(const Rule& rule, const Settings& s
             return titleOf(action);
     }
     return std::nullopt;
+}
+
+void ActionRunner::submit(Lane lane, const Rule& rule, const Settings& settings, double amount) {
+    LaneState& state = lanes_[lane];
+    if (state.posted >= 2) {
+        state.merged += amount;
+        return;
+    }
+    startInBackground(lane, QString::fromStdString(rule.name), settings, amount);
+}
+
+void ActionRunner::startInBackground(Lane lane, const QString& ruleName, const Settings& settings,
+                                     double amount) {
+    ++lanes_[lane].posted;
+    // The worker ends before the runner does, so `this` outlives every job.
+    worker_.post([this, lane, ruleName, settings, amount] {
+        QString text;
+        try {
+            text = workInBackground(lane, settings, amount);
+        } catch (const ActionFailure& failure) {
+            text = ruleName + QStringLiteral(": ") + failure.description();
+        } catch (const std::exception& error) {
+            text = ruleName + QStringLiteral(": ") + QString::fromUtf8(error.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, lane, ruleName, settings, text] { backgroundFinished(lane, ruleName, settings, text); },
+            Qt::QueuedConnection);
+    });
+}
+
+// On the worker thread: touches only the services, which nothing else on this thread uses.
+QString ActionRunner::workInBackground(Lane lane, const Settings& settings, double amount) {
+    switch (lane) {
+        case volumeLane:
+            return Volume::change(services_.audio, static_cast<float>(amount));
+        case muteLane:
+            Volume::mute(services_.audio);
+            return QStringLiteral("Mute toggled");
+        case inputLane:
+        case laneCount:
+            break;
+    }
+    InputSources::toggle(services_.inputSources, settings);
+    return QStringLiteral("Input source switched");
+}
+
+void ActionRunner::backgroundFinished(Lane lane, const QString& ruleName, const Settings& settings,
+                                      const QString& text) {
+    LaneState& state = lanes_[lane];
+    --state.posted;
+    notice(text);
+    const double merged = std::exchange(state.merged, 0);
+    // Toggles pressed an even number of times cancel out.
+    const bool due = lane == volumeLane ? merged != 0 : static_cast<long long>(merged) % 2 == 1;
+    if (due) {
+        startInBackground(lane, ruleName, settings, lane == volumeLane ? merged : 1);
+    }
 }
 
 void ActionRunner::standardShortcut(Action action) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "Action.h"
 #include "DisplayController.h"
 #include "Rule.h"
+#include "SerialWorker.h"
 #include "Settings.h"
 #include "Uuid.h"
 
@@ -27,7 +29,10 @@ class ToolRunner;
 struct ToolResult;
 
 // Carries out the action of a rule the engine matched, and turns every outcome into a notice.
-// Lives on the main thread.
+// Lives on the main thread. Volume, mute and the input-source toggle talk to servers that may stall;
+// they run on a worker thread, one at a time, and their notices come back as queued calls. Presses that
+// come while one such action runs and another waits are merged into the waiting one (the steps add up,
+// toggles cancel in pairs), so a stalled server never collects a backlog.
 class ActionRunner : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool screenshotBusy READ screenshotBusy NOTIFY screenshotBusyChanged)
@@ -95,6 +100,20 @@ class ActionRunner : public QObject {
     void setScreenshotBusy(bool busy);
     void captureFinished(const ToolResult& result);
 
+    // The actions that run on the worker, each in a lane of its own.
+    enum Lane : std::size_t { volumeLane, muteLane, inputLane, laneCount };
+    struct LaneState {
+        // Posted to the worker and not yet finished: at most one running and one waiting.
+        int posted = 0;
+        // Presses merged while two were posted: a volume delta, or a number of toggles.
+        double merged = 0;
+    };
+    void submit(Lane lane, const Rule& rule, const Settings& settings, double amount);
+    void startInBackground(Lane lane, const QString& ruleName, const Settings& settings, double amount);
+    QString workInBackground(Lane lane, const Settings& settings, double amount);
+    void backgroundFinished(Lane lane, const QString& ruleName, const Settings& settings,
+                            const QString& text);
+
     Services services_;
     Clock clock_;
     std::optional<QString> captureOverride_;
@@ -102,6 +121,9 @@ class ActionRunner : public QObject {
     bool screenshotBusy_ = false;
     // Waits for the capture tool; joined before the next capture and at the end.
     std::thread capture_;
+    std::array<LaneState, laneCount> lanes_{};
+    // Last, so that it ends first: no job runs while the members it uses go.
+    SerialWorker worker_{QStringLiteral("Corvantis.System")};
     std::unordered_map<Uuid, TimePoint> lastAction_;
 };
 
