@@ -82,5 +82,21 @@ TEST_F(PortalFilesTest, APortalServesScreenshotsOnlyForTheDesktopsItNames) {
     EXPECT_FALSE(installed({}));
 }
 
+TEST(DesktopSessionTest, OnlyFullDesktopsStartTheAutostartFolder) {
+    const std::pair<DesktopSession::Facts, bool> cases[] = {
+        {{.desktops = {"ubuntu", "GNOME"}, .wayland = true}, true},
+        {{.desktops = {"KDE"}, .x11 = true}, true},
+        {{.desktops = {"XFCE"}, .x11 = true}, true},
+        {{.desktops = {"X-Cinnamon"}, .x11 = true}, true},
+        {{.desktops = {"sway"}, .wayland = true}, false},
+        {{.desktops = {"i3"}, .x11 = true}, false},
+        {{.desktops = {}, .x11 = true}, false},
+    };
+    for (const auto& [facts, starts] : cases) {
+        EXPECT_EQ(DesktopSession(facts).startsXdgAutostart(), starts)
+            << facts.desktops.join(':').toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace corvantis

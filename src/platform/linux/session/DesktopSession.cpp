@@ -83,6 +83,19 @@ DesktopSession::Kind DesktopSession::classify(const Facts& facts) {
     return wlroots ? Kind::wlroots : Kind::otherWayland;
 }
 
+bool DesktopSession::startsXdgAutostart() const {
+    static const QStringList autostarting{QStringLiteral("XFCE"),   QStringLiteral("X-Cinnamon"),
+                                          QStringLiteral("MATE"),   QStringLiteral("LXQt"),
+                                          QStringLiteral("LXDE"),   QStringLiteral("Budgie"),
+                                          QStringLiteral("Unity"),  QStringLiteral("Pantheon"),
+                                          QStringLiteral("Deepin"), QStringLiteral("Enlightenment")};
+    if (kind_ == Kind::gnome || kind_ == Kind::kde || kind_ == Kind::none) {
+        return true;
+    }
+    return std::ranges::any_of(facts_.desktops,
+                               [](const QString& desktop) { return names(autostarting, desktop); });
+}
+
 QString DesktopSession::name() const {
     return facts_.desktops.isEmpty() ? QStringLiteral("this session") : facts_.desktops.front();
 }

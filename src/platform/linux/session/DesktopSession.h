@@ -42,6 +42,10 @@ class DesktopSession {
     bool wayland() const { return facts_.wayland; }
     // The desktop's first name as announced (for notices), or "this session".
     QString name() const;
+    // Whether the session starts the entries of the XDG autostart folder at login: the full desktops
+    // do; bare compositors and window managers (sway, i3…) start only what their own configuration
+    // names. Unknown for no graphical session, which counts as yes.
+    bool startsXdgAutostart() const;
 
     // Whether one of these desktops' screenshot portal descriptions (files "*.portal" under
     // xdg-desktop-portal/portals in a data folder) serves this session, and the portal service itself
