@@ -109,8 +109,17 @@ TEST_F(SetupPageTest, WithoutPrivacyPanesTheStepsThatGrantThePermissionAreShownA
     copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), commands);
 
-    // Another permission replaces the steps rather than stacking a second window.
+    // Another permission replaces the steps rather than stacking a second window; in an X11 session
+    // the capture steps are X11's.
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":0");
+    qunsetenv("WAYLAND_DISPLAY");
     button("screenRecordingCard")->click();
+    display.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
+    if (!wayland.isNull()) {
+        qputenv("WAYLAND_DISPLAY", wayland);
+    }
     ASSERT_NE(page()->helpDialog(), nullptr);
     EXPECT_TRUE(page()->helpDialog()->commandText().contains("maim xclip"));
     EXPECT_FALSE(page()->helpDialog()->commandText().contains("udev"));
