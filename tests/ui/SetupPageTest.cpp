@@ -245,6 +245,12 @@ TEST_F(SetupPageTest, Screenshot) {
     QCoreApplication::processEvents();
     const QString path = QDir(screenshotFolder()).filePath(QStringLiteral("setup-linux-steps.png"));
     EXPECT_TRUE(page()->helpDialog()->grab().save(path));
+
+    // The screen-recording steps of the session the screenshots are drawn in.
+    button("screenRecordingCard")->click();
+    QCoreApplication::processEvents();
+    const QString capture = QDir(screenshotFolder()).filePath(QStringLiteral("setup-capture-steps.png"));
+    EXPECT_TRUE(page()->helpDialog()->grab().save(capture));
 }
 
 }  // namespace
