@@ -1,8 +1,8 @@
 #include "ActionRunner.h"
 
-#include <QProcess>
-#include <QTimer>
+#include <QMetaObject>
 #include <stdexcept>
+#include <utility>
 
 #include "ActionFailure.h"
 #include "AudioOutput.h"
@@ -12,6 +12,7 @@
 #include "InputSources.h"
 #include "Permissions.h"
 #include "StandardShortcuts.h"
+#include "ToolRunner.h"
 #include "Volume.h"
 
 namespace corvantis {
@@ -34,6 +35,20 @@ constexpr auto areaCaptureLimit = std::chrono::minutes(5);
 constexpr auto fullCaptureLimit = std::chrono::minutes(1);
 // Between asking the tool to end (it takes its helpers with it) and killing it.
 constexpr auto captureKillGrace = std::chrono::seconds(5);
+// The capture tool's exit status when the user cancelled; its failures end with a line that says why.
+constexpr int captureCancelled = 4;
+const std::string captureReasonPrefix = "corvantis-capture: ";
+
+// The reason the capture tool gave last, or nothing.
+QString captureReason(const std::string& output) {
+    const auto at = output.rfind(captureReasonPrefix);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const auto start = at + captureReasonPrefix.size();
+    const auto end = output.find('\n', start);
+    return QString::fromUtf8(output.substr(start, end == std::string::npos ? end : end - start)).trimmed();
+}
 
 QString titleOf(Action action) {
     const auto title = action.title();
@@ -53,7 +68,12 @@ const char* const shortcutsNeedAccessibility = "Accessibility permission is requ
 ActionRunner::ActionRunner(Services services, QObject* parent)
     : QObject(parent), services_(services), clock_([] { return std::chrono::steady_clock::now(); }) {}
 
-ActionRunner::~ActionRunner() = default;
+ActionRunner::~ActionRunner() {
+    if (capture_.joinable()) {
+        services_.tools.endAll();
+        capture_.join();
+    }
+}
 
 void ActionRunner::setClock(Clock clock) {
     clock_ = std::move(clock);
@@ -110,19 +130,21 @@ std::optional<QString> ActionRunner::perform(const Rule& rule, const Settings& s
             }
             return std::nullopt;
         case Action::volumeUp:
-            return Volume::change(services_.audio, static_cast<float>(settings.volumeStep / 100.0));
+            submit(volumeLane, rule, settings, settings.volumeStep / 100.0);
+            return std::nullopt;
         case Action::volumeDown:
-            return Volume::change(services_.audio, static_cast<float>(settings.volumeStep / -100.0));
+            submit(volumeLane, rule, settings, settings.volumeStep / -100.0);
+            return std::nullopt;
         case Action::mute:
-            Volume::mute(services_.audio);
-            return QStringLiteral("Mute toggled");
+            submit(muteLane, rule, settings, 1);
+            return std::nullopt;
         case Action::screenshotFull:
         case Action::screenshotArea:
             screenshot(action == Action::screenshotArea);
             return std::nullopt;
         case Action::inputToggle:
-            InputSources::toggle(services_.inputSources, settings);
-            return QStringLiteral("Input source switched");
+            submit(inputLane, rule, settings, 1);
+            return std::nullopt;
         case Action::copy:
         case Action::paste:
         case Action::cut:
@@ -153,8 +175,69 @@ std::optional<QString> ActionRunner::perform(const Rule& rule, const Settings& s
     return std::nullopt;
 }
 
+void ActionRunner::submit(Lane lane, const Rule& rule, const Settings& settings, double amount) {
+    LaneState& state = lanes_[lane];
+    if (state.posted >= 2) {
+        state.merged += amount;
+        return;
+    }
+    startInBackground(lane, QString::fromStdString(rule.name), settings, amount);
+}
+
+void ActionRunner::startInBackground(Lane lane, const QString& ruleName, const Settings& settings,
+                                     double amount) {
+    ++lanes_[lane].posted;
+    // The worker ends before the runner does, so `this` outlives every job.
+    worker_.post([this, lane, ruleName, settings, amount] {
+        QString text;
+        try {
+            text = workInBackground(lane, settings, amount);
+        } catch (const ActionFailure& failure) {
+            text = ruleName + QStringLiteral(": ") + failure.description();
+        } catch (const std::exception& error) {
+            text = ruleName + QStringLiteral(": ") + QString::fromUtf8(error.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, lane, ruleName, settings, text] { backgroundFinished(lane, ruleName, settings, text); },
+            Qt::QueuedConnection);
+    });
+}
+
+// On the worker thread: touches only the services, which nothing else on this thread uses.
+QString ActionRunner::workInBackground(Lane lane, const Settings& settings, double amount) {
+    switch (lane) {
+        case volumeLane:
+            return Volume::change(services_.audio, static_cast<float>(amount));
+        case muteLane:
+            Volume::mute(services_.audio);
+            return QStringLiteral("Mute toggled");
+        case inputLane:
+        case laneCount:
+            break;
+    }
+    InputSources::toggle(services_.inputSources, settings);
+    return QStringLiteral("Input source switched");
+}
+
+void ActionRunner::backgroundFinished(Lane lane, const QString& ruleName, const Settings& settings,
+                                      const QString& text) {
+    LaneState& state = lanes_[lane];
+    --state.posted;
+    notice(text);
+    const double merged = std::exchange(state.merged, 0);
+    // Toggles pressed an even number of times cancel out.
+    const bool due = lane == volumeLane ? merged != 0 : static_cast<long long>(merged) % 2 == 1;
+    if (due) {
+        startInBackground(lane, ruleName, settings, lane == volumeLane ? merged : 1);
+    }
+}
+
 void ActionRunner::standardShortcut(Action action) {
     const auto chord = services_.shortcuts.chordFor(action);
+    if (const std::string reason = services_.shortcuts.missingReason(action); !chord && !reason.empty()) {
+        throw ActionFailure(QString::fromStdString(reason));
+    }
     if (!chord) {
         requireAccessibility(services_.permissions, shortcutsNeedAccessibility);
         throw ActionFailure(QStringLiteral("Unable to create shortcut event."));
@@ -194,47 +277,43 @@ void ActionRunner::screenshot(bool area) {
         throw std::runtime_error("The screen capture tool is missing: " + program.toStdString());
     }
     setScreenshotBusy(true);
-    auto* process = new QProcess(this);
-    const QStringList arguments =
-        area ? QStringList{QStringLiteral("-i"), QStringLiteral("-c"), QStringLiteral("-x")}
-             : QStringList{QStringLiteral("-c"), QStringLiteral("-x")};
-    process->setProgram(program);
-    process->setArguments(arguments);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    // Queued, so the closing notice is always sent from the event loop and never from inside start().
-    connect(
-        process, &QProcess::finished, this,
-        [this, process](int exitCode, QProcess::ExitStatus status) {
-            process->deleteLater();
-            captureFinished(status == QProcess::NormalExit && exitCode == 0);
-        },
-        Qt::QueuedConnection);
-    process->start();
-    if (!process->waitForStarted()) {
-        const QString error = process->errorString();
-        delete process;
-        setScreenshotBusy(false);
-        throw std::runtime_error(error.toStdString());
+    if (capture_.joinable()) {
+        capture_.join();  // its result is in already, so it has finished
     }
+    const std::vector<std::string> arguments =
+        area ? std::vector<std::string>{"-i", "-c", "-x"} : std::vector<std::string>{"-c", "-x"};
     const std::chrono::milliseconds limit = captureLimitOverride_.value_or(
         area ? std::chrono::milliseconds(areaCaptureLimit) : std::chrono::milliseconds(fullCaptureLimit));
-    QTimer::singleShot(limit, process, [process] {
-        process->terminate();
-        QTimer::singleShot(captureKillGrace, process, [process] { process->kill(); });
+    capture_ = std::thread([this, tool = program.toStdString(), arguments, limit] {
+        const ToolResult result = services_.tools.run(tool, arguments, limit, limit + captureKillGrace);
+        // Delivered only while the runner lives: its destructor waits for this thread.
+        QMetaObject::invokeMethod(
+            this, [this, result] { captureFinished(result); }, Qt::QueuedConnection);
     });
     notice(area ? QStringLiteral("Drag to select an area · Escape cancels")
                 : QStringLiteral("Capturing screen to clipboard…"));
 }
 
-void ActionRunner::captureFinished(bool succeeded) {
+void ActionRunner::captureFinished(const ToolResult& result) {
     setScreenshotBusy(false);
-    notice(succeeded
-               ? QStringLiteral(
-                     "Screenshot command finished. Completed captures are on the clipboard; Escape cancels "
-                     "area capture.")
-               : QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission."));
+    if (!result.launched) {
+        notice(QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission. (%1)")
+                   .arg(QString::fromStdString(result.error)));
+        return;
+    }
+    if (result.exitCode == 0) {
+        notice(
+            QStringLiteral("Screenshot command finished. Completed captures are on the clipboard; Escape "
+                           "cancels area capture."));
+        return;
+    }
+    QString text = QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission.");
+    const QString reason = captureReason(result.output);
+    // A cancellation needs no explanation; a failure gets the tool's own.
+    if (result.exitCode != captureCancelled && !reason.isEmpty()) {
+        text += QStringLiteral(" (") + reason + QLatin1Char(')');
+    }
+    notice(text);
 }
 
 void ActionRunner::setScreenshotBusy(bool busy) {

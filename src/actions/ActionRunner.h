@@ -3,15 +3,18 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "Action.h"
 #include "DisplayController.h"
 #include "Rule.h"
+#include "SerialWorker.h"
 #include "Settings.h"
 #include "Uuid.h"
 
@@ -22,9 +25,14 @@ class EventPoster;
 class InputSourceService;
 class Permissions;
 class StandardShortcuts;
+class ToolRunner;
+struct ToolResult;
 
 // Carries out the action of a rule the engine matched, and turns every outcome into a notice.
-// Lives on the main thread.
+// Lives on the main thread. Volume, mute and the input-source toggle talk to servers that may stall;
+// they run on a worker thread, one at a time, and their notices come back as queued calls. Presses that
+// come while one such action runs and another waits are merged into the waiting one (the steps add up,
+// toggles cancel in pairs), so a stalled server never collects a backlog.
 class ActionRunner : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool screenshotBusy READ screenshotBusy NOTIFY screenshotBusyChanged)
@@ -41,9 +49,12 @@ class ActionRunner : public QObject {
         StandardShortcuts& shortcuts;
         AudioOutput& audio;
         InputSourceService& inputSources;
+        // Runs the capture tool, in a process group of its own.
+        ToolRunner& tools;
     };
 
     explicit ActionRunner(Services services, QObject* parent = nullptr);
+    // Ends a capture that still runs, with every helper it started.
     ~ActionRunner() override;
 
     // Where every user-facing message goes.
@@ -61,8 +72,9 @@ class ActionRunner : public QObject {
     // Posts one key-down and key-up with exactly these flags. Throws ActionFailure.
     void shortcut(std::int64_t code, std::uint64_t flags);
 
-    // Starts the capture tool (an area selection, or the full screen) and returns at once.
-    // Throws ActionFailure, or std::runtime_error when the tool cannot be started.
+    // Starts the capture tool (an area selection, or the full screen) and returns at once; the tool
+    // runs on a worker thread and its result comes back as a queued call. Throws ActionFailure, or
+    // std::runtime_error when the tool is missing.
     void screenshot(bool area);
 
     // The installed capture tool, or nothing when it is missing or not executable.
@@ -86,13 +98,32 @@ class ActionRunner : public QObject {
     void standardShortcut(Action action);
     void mediaKey(std::int64_t key);
     void setScreenshotBusy(bool busy);
-    void captureFinished(bool succeeded);
+    void captureFinished(const ToolResult& result);
+
+    // The actions that run on the worker, each in a lane of its own.
+    enum Lane : std::size_t { volumeLane, muteLane, inputLane, laneCount };
+    struct LaneState {
+        // Posted to the worker and not yet finished: at most one running and one waiting.
+        int posted = 0;
+        // Presses merged while two were posted: a volume delta, or a number of toggles.
+        double merged = 0;
+    };
+    void submit(Lane lane, const Rule& rule, const Settings& settings, double amount);
+    void startInBackground(Lane lane, const QString& ruleName, const Settings& settings, double amount);
+    QString workInBackground(Lane lane, const Settings& settings, double amount);
+    void backgroundFinished(Lane lane, const QString& ruleName, const Settings& settings,
+                            const QString& text);
 
     Services services_;
     Clock clock_;
     std::optional<QString> captureOverride_;
     std::optional<std::chrono::milliseconds> captureLimitOverride_;
     bool screenshotBusy_ = false;
+    // Waits for the capture tool; joined before the next capture and at the end.
+    std::thread capture_;
+    std::array<LaneState, laneCount> lanes_{};
+    // Last, so that it ends first: no job runs while the members it uses go.
+    SerialWorker worker_{QStringLiteral("Corvantis.System")};
     std::unordered_map<Uuid, TimePoint> lastAction_;
 };
 

@@ -29,7 +29,7 @@ AppModel::AppModel(std::unique_ptr<Platform> platform, QObject* parent)
     engine_ = std::make_unique<EventEngine>(*p.tap, *p.localMonitor, *p.permissions);
     displays_ = std::make_unique<DisplayController>(*p.tools);
     runner_ = std::make_unique<ActionRunner>(
-        ActionRunner::Services{*p.poster, *p.permissions, *p.shortcuts, *p.audio, *p.inputSources});
+        ActionRunner::Services{*p.poster, *p.permissions, *p.shortcuts, *p.audio, *p.inputSources, *p.tools});
     login_ = std::make_unique<LoginController>(*p.loginItems);
     wire();
     refresh();

@@ -25,8 +25,8 @@ const QString& statusNeedsPermissions() {
     return text;
 }
 const QString& statusTapUnavailable() {
-    static const QString text =
-        QStringLiteral("Event tap unavailable. Check permissions, Secure Input, or other remappers.");
+    static const QString text = QStringLiteral(
+        "Event tap unavailable. Check permissions, or other remappers and programs that grab the keyboard.");
     return text;
 }
 const QString& statusTapReenabled() {

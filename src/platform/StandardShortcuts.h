@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "Action.h"
 
@@ -18,6 +19,12 @@ class StandardShortcuts {
   public:
     virtual ~StandardShortcuts() = default;
     virtual std::optional<KeyChord> chordFor(Action action) const = 0;
+    // Why this desktop has no keystroke for a system action (the launcher, the overview, the desktop),
+    // in words for the user; empty when it has one.
+    virtual std::string missingReason(Action action) const {
+        (void)action;
+        return {};
+    }
 };
 
 }  // namespace corvantis

@@ -25,6 +25,9 @@ class ToolRunner {
     virtual ~ToolRunner() = default;
     virtual ToolResult run(const std::string& program, const std::vector<std::string>& arguments,
                            std::chrono::milliseconds terminateAfter, std::chrono::milliseconds killAfter) = 0;
+    // Kills every tool still running, with everything it started; their run() calls return soon
+    // after. For the end of the program, so that no helper (an area selector) outlives it.
+    virtual void endAll() {}
 };
 
 }  // namespace corvantis

@@ -160,8 +160,8 @@ void DiagnosticsPage::showTap() {
 
 void DiagnosticsPage::showSecureInput() {
     const bool on = model_.secureInput();
-    secureInput_->setText(on ? QStringLiteral("Secure Input: ON · events may be blocked")
-                             : QStringLiteral("Secure Input: off"));
+    secureInput_->setText(on ? QStringLiteral("Another program grabs the keyboard · events may be blocked")
+                             : QStringLiteral("Keyboard grab by another program: none seen"));
     secureInput_->setStyleSheet(
         QStringLiteral("color: %1;").arg(Theme::css(on ? Theme::orange() : Theme::secondaryText())));
 }

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include "CaptureRoute.h"
+
 namespace corvantis {
 
 namespace {
@@ -54,26 +56,74 @@ PrivacyHelp deviceAccess(const QString& title, const QString& purpose, const QSt
     return help;
 }
 
-PrivacyHelp screenCapture(PrivacyHelp::Session session) {
+// The desktop portal of GNOME or KDE, which a Wayland session of theirs captures the screen through.
+QString portalPackage(const DesktopSession& session) {
+    return session.kind() == DesktopSession::Kind::kde ? QStringLiteral("xdg-desktop-portal-kde")
+                                                       : QStringLiteral("xdg-desktop-portal-gnome");
+}
+
+QString routeStep(const CaptureRoute& route, const DesktopSession& session) {
+    const QString name = session.name();
+    switch (route.kind) {
+        case CaptureRoute::Kind::portal:
+            return QStringLiteral(
+                       "1. This is a %1 Wayland session: the desktop's screenshot portal takes the "
+                       "picture and wl-copy (package wl-clipboard) puts it on the clipboard.")
+                .arg(name);
+        case CaptureRoute::Kind::wlroots:
+            return QStringLiteral(
+                       "1. This is a %1 Wayland session: install grim, slurp and wl-copy (package "
+                       "wl-clipboard).")
+                .arg(name);
+        case CaptureRoute::Kind::x11:
+            return session.wayland()
+                       ? QStringLiteral(
+                             "1. This %1 Wayland session has no screenshot portal: maim and xclip "
+                             "capture through XWayland. Install them.")
+                             .arg(name)
+                       : QStringLiteral("1. This is an X11 session: install maim and xclip.");
+        case CaptureRoute::Kind::none:
+            break;
+    }
+    if (session.wayland()) {
+        return QStringLiteral(
+                   "1. This %1 Wayland session has no screenshot portal. Install the desktop's "
+                   "portal (%2) and wl-copy (package wl-clipboard).")
+            .arg(name, portalPackage(session));
+    }
+    return QStringLiteral(
+        "1. Screenshots need a graphical session (X11 or Wayland); start Corvantis inside "
+        "one.");
+}
+
+QStringList routePackages(const CaptureRoute& route, const DesktopSession& session) {
+    if (route.kind == CaptureRoute::Kind::none) {
+        return session.wayland() ? QStringList{portalPackage(session), QStringLiteral("wl-clipboard")}
+                                 : QStringList{};
+    }
+    return route.packages;
+}
+
+PrivacyHelp screenCapture(const DesktopSession& session) {
+    const CaptureRoute route = CaptureRoute::forSession(session);
     PrivacyHelp help;
     help.title = QStringLiteral("Screen Recording");
-    const bool wayland = session == PrivacyHelp::Session::wayland;
     help.steps = {
         QStringLiteral("Screenshots to the clipboard need a capture program of the desktop session."),
-        wayland ? QStringLiteral("1. This is a Wayland session: install grim, slurp and wl-copy (package "
-                                 "wl-clipboard). On X11 you would install maim and xclip instead.")
-                : QStringLiteral("1. This is an X11 session: install maim and xclip. On Wayland you would "
-                                 "install grim, slurp and wl-copy (package wl-clipboard) instead."),
+        routeStep(route, session),
         QStringLiteral("2. Press \"권한 다시 확인 · 매핑 시작\"; no new login is needed."),
     };
-    help.commands = {wayland ? QStringLiteral("sudo apt install grim slurp wl-clipboard")
-                             : QStringLiteral("sudo apt install maim xclip")};
+    const QStringList packages = routePackages(route, session);
+    if (!packages.isEmpty()) {
+        help.commands = {QStringLiteral("sudo apt install ") + packages.join(QLatin1Char(' '))};
+    }
     return help;
 }
 
 }  // namespace
 
-PrivacyHelp PrivacyHelp::forAnchor(const QString& anchor, const QString& installPrefix, Session session) {
+PrivacyHelp PrivacyHelp::forAnchor(const QString& anchor, const QString& installPrefix,
+                                   const DesktopSession& session) {
     if (anchor == QStringLiteral("Privacy_ScreenCapture")) {
         return screenCapture(session);
     }

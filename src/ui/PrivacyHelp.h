@@ -3,13 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "DesktopSession.h"
+
 namespace corvantis {
 
 // What grants one permission on a Linux desktop, which has no privacy settings to open: the steps in
 // words and the shell commands that carry them out, ready to be pasted into a terminal.
 struct PrivacyHelp {
-    enum class Session { x11, wayland };
-
     QString title;
     QStringList steps;
     QStringList commands;
@@ -22,7 +22,9 @@ struct PrivacyHelp {
     // anchor gets the keyboard steps, which are what the key mapping needs. `installPrefix` is the
     // folder that holds bin/ and lib/ of this installation; under `packagePrefix` the steps are the
     // package's, with no rule to copy.
-    static PrivacyHelp forAnchor(const QString& anchor, const QString& installPrefix, Session session);
+    // The screen-recording steps are those of the session's capture route (CaptureRoute).
+    static PrivacyHelp forAnchor(const QString& anchor, const QString& installPrefix,
+                                 const DesktopSession& session);
     // The install prefix of the running program: the parent of the folder holding the executable.
     static QString runningPrefix();
 

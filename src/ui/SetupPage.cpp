@@ -1,12 +1,12 @@
 #include "SetupPage.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "AppModel.h"
+#include "DesktopSession.h"
 #include "EventEngine.h"
 #include "HelpCard.h"
 #include "PermissionCard.h"
@@ -36,12 +36,6 @@ const QString installationNote = QStringLiteral(
     "Install in a stable location before granting permissions. Permissions come from the udev rule and your "
     "groups, not from the build; log out and back in after a group change. Restart after permission "
     "changes if needed.");
-
-PrivacyHelp::Session currentSession() {
-    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))
-               ? PrivacyHelp::Session::wayland
-               : PrivacyHelp::Session::x11;
-}
 
 }  // namespace
 
@@ -138,7 +132,7 @@ void SetupPage::showHelp(const QString& anchor) {
         helpDialog_->close();
     }
     helpDialog_ = new PrivacyHelpDialog(
-        PrivacyHelp::forAnchor(anchor, PrivacyHelp::runningPrefix(), currentSession()), window());
+        PrivacyHelp::forAnchor(anchor, PrivacyHelp::runningPrefix(), DesktopSession::current()), window());
     helpDialog_->setAttribute(Qt::WA_DeleteOnClose);
     helpDialog_->open();
 }

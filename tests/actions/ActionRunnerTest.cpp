@@ -5,7 +5,10 @@
 #include "QtPrinting.h"
 
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <optional>
+#include <semaphore>
 #include <vector>
 
 #include "FakeAudioOutput.h"
@@ -13,6 +16,7 @@
 #include "FakeInputSourceService.h"
 #include "FakePermissions.h"
 #include "FakeStandardShortcuts.h"
+#include "FakeToolRunner.h"
 
 namespace corvantis {
 namespace {
@@ -54,6 +58,13 @@ struct Harness {
         runner.setClock([this] { return now; });
     }
 
+    // Runs the rule and waits for its notice, which the worker-thread actions send later.
+    void runAndSettle(Action action, std::optional<Trigger> output = std::nullopt) {
+        const auto before = notices.size();
+        runner.run(rule(action, output), settings);
+        QTest::qWaitFor([&] { return notices.size() > before; }, 10000);
+    }
+
     Rule rule(Action action, std::optional<Trigger> output = std::nullopt) {
         Rule r;
         r.name = "Rule";
@@ -76,7 +87,8 @@ struct Harness {
     FakeStandardShortcuts shortcuts;
     FakeAudioOutput audio;
     FakeInputSourceService inputs;
-    ActionRunner runner{{poster, permissions, shortcuts, audio, inputs}};
+    FakeToolRunner tools;
+    ActionRunner runner{{poster, permissions, shortcuts, audio, inputs, tools}};
     Settings settings;
     ActionRunner::TimePoint now{1h};
     QStringList notices;
@@ -138,7 +150,7 @@ TEST(ActionRunnerTest, CarriesOutEachActionAndReportsIt) {
                      (row.accessibility ? " granted" : " denied"));
         Harness h;
         h.permissions.accessibilityGranted = row.accessibility;
-        h.runner.run(h.rule(row.action, row.output), h.settings);
+        h.runAndSettle(row.action, row.output);
         EXPECT_EQ(h.posted(), row.posted);
         EXPECT_EQ(h.notices, QStringList{row.notice});
     }
@@ -147,13 +159,13 @@ TEST(ActionRunnerTest, CarriesOutEachActionAndReportsIt) {
 TEST(ActionRunnerTest, StepActionsAndTogglesReachTheirComponents) {
     Harness h;
     h.audio.elements[0].value = 0.5f;
-    h.runner.run(h.rule(Action::mute), h.settings);
+    h.runAndSettle(Action::mute);
     EXPECT_EQ(h.audio.muteState, 1u);
-    h.runner.run(h.rule(Action::inputToggle), h.settings);
+    h.runAndSettle(Action::inputToggle);
     EXPECT_EQ(h.inputs.selections, std::vector<std::string>{"com.apple.inputmethod.Korean.2SetKorean"});
 
     h.settings.volumeStep = 2.5;
-    h.runner.run(h.rule(Action::volumeDown), h.settings);
+    h.runAndSettle(Action::volumeDown);
     ASSERT_EQ(h.audio.writes.size(), 1u);
     EXPECT_FLOAT_EQ(h.audio.writes[0].second, 0.475f);
     EXPECT_EQ(h.notices.last(), "Volume 48%");
@@ -163,7 +175,7 @@ TEST(ActionRunnerTest, TenFineStepsFromThirtyPercentEndAtForty) {
     Harness h;
     h.audio.elements[0].value = 0.30f;
     for (int press = 0; press < 10; ++press) {
-        h.runner.run(h.rule(Action::volumeUp), h.settings);
+        h.runAndSettle(Action::volumeUp);
     }
     EXPECT_NEAR(*h.audio.elements[0].value, 0.40f, 1e-5);
     EXPECT_EQ(h.notices.size(), 10);
@@ -207,9 +219,9 @@ std::vector<double> arrivalsThatRun(Harness& h, const Rule& rule, const std::vec
     for (double at : arrivals) {
         h.now = start + std::chrono::duration_cast<ActionRunner::TimePoint::duration>(
                             std::chrono::duration<double>(at));
-        const auto before = h.notices.size();
         h.runner.run(rule, h.settings);
-        if (h.notices.size() > before) {
+        // A run, even a failing one, stamps the rule; a throttled arrival leaves the older stamp.
+        if (h.runner.lastAction().at(rule.id) == h.now) {
             ran.push_back(at);
         }
     }
@@ -258,6 +270,61 @@ TEST(ActionRunnerTest, FailedRunStillArmsTheGuard) {
     const Rule copy = h.rule(Action::copy);
     EXPECT_EQ(arrivalsThatRun(h, copy, {0, 0.1, 0.3}), (std::vector<double>{0, 0.3}));
     EXPECT_EQ(h.runner.lastAction().at(copy.id), h.now);
+}
+
+// A desktop without an overview must not read "Mission Control" as if it had run.
+TEST(ActionRunnerTest, ASystemActionTheDesktopLacksFailsWithTheReason) {
+    Harness h;
+    h.shortcuts.chords.erase(Action::missionControl);
+    h.shortcuts.missing[Action::missionControl] =
+        "This desktop (sway) has no window overview shortcut to send.";
+    h.runner.run(h.rule(Action::missionControl), h.settings);
+    EXPECT_EQ(h.notices, QStringList{"Rule: This desktop (sway) has no window overview shortcut to send."});
+    EXPECT_TRUE(h.poster.posted.empty());
+}
+
+// A sound server that answers nothing until the test lets it (each answer once).
+class StalledAudio : public FakeAudioOutput {
+  public:
+    std::optional<DeviceId> defaultDevice() override {
+        asked.release();
+        // Bounded, so that a runner that waited on the main thread ends this test instead of hanging it.
+        if (!answer.try_acquire_for(60s)) {
+            return std::nullopt;
+        }
+        return FakeAudioOutput::defaultDevice();
+    }
+
+    std::counting_semaphore<1000> asked{0};
+    std::counting_semaphore<1000> answer{0};
+};
+
+// Held volume keys against a stalled server: every press returns at once, other actions keep working,
+// and the presses that piled up are carried out as one step once the server answers again.
+TEST(ActionRunnerTest, AStalledSoundServerNeverHoldsTheMainThread) {
+    Harness h;
+    StalledAudio audio;
+    ActionRunner runner{{h.poster, h.permissions, h.shortcuts, audio, h.inputs, h.tools}};
+    QStringList notices;
+    runner.notice = [&](const QString& text) { notices.append(text); };
+    Rule louder = h.rule(Action::volumeUp);
+    for (int press = 0; press < 30; ++press) {
+        runner.run(louder, h.settings);
+    }
+    ASSERT_TRUE(audio.asked.try_acquire_for(60s)) << "the first step never reached the server";
+    runner.run(h.rule(Action::copy), h.settings);
+    EXPECT_EQ(notices, QStringList{"Copy"}) << "a shortcut runs while the server is stalled";
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan; }, 10000)) << "the event loop keeps turning";
+
+    audio.answer.release(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 4; }, 10000))
+        << notices.join(" | ").toStdString();
+    EXPECT_EQ(notices.last(), "Volume 80%");
+    EXPECT_EQ(audio.writes.size(), 3U) << "one step, one waiting, and the 28 merged presses";
+    QTest::qWait(50);
+    EXPECT_EQ(notices.size(), 4);
 }
 
 }  // namespace

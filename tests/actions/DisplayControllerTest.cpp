@@ -279,7 +279,7 @@ TEST_F(DisplayControllerTest, BrightnessActionsOfTheRunnerGoThroughTheController
     FakeStandardShortcuts shortcuts;
     FakeAudioOutput audio;
     FakeInputSourceService inputs;
-    ActionRunner actionRunner({poster, permissions, shortcuts, audio, inputs});
+    ActionRunner actionRunner({poster, permissions, shortcuts, audio, inputs, runner});
     QStringList runnerNotices;
     actionRunner.notice = [&](const QString& text) { runnerNotices.append(text); };
     actionRunner.display = controller.get();

@@ -10,6 +10,7 @@
 #include "FakeInputSourceService.h"
 #include "FakePermissions.h"
 #include "FakeStandardShortcuts.h"
+#include "ProcessGroupToolRunner.h"
 #include "QtPrinting.h"
 #include "ToolScript.h"
 
@@ -24,6 +25,17 @@ const QString failedOrCancelled =
 const QString waitsForRelease = QStringLiteral(
     "while [ ! -e \"$(dirname \"$0\")/release\" ]; do sleep 0.02; done\n"
     "exit \"$(cat \"$(dirname \"$0\")/release\")\"");
+
+// Neither gone nor a zombie waiting to be reaped.
+bool running(const QString& pid) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const char state = line.mid(line.lastIndexOf(')') + 2, 1).at(0);
+    return state != 'Z' && state != 'X';
+}
 
 // The capture tool stand-in runs until the test writes its exit status into "release".
 class ScreenCaptureTest : public ::testing::Test {
@@ -57,7 +69,8 @@ class ScreenCaptureTest : public ::testing::Test {
     FakeStandardShortcuts shortcuts;
     FakeAudioOutput audio;
     FakeInputSourceService inputs;
-    ActionRunner runner{{poster, permissions, shortcuts, audio, inputs}};
+    ProcessGroupToolRunner tools;
+    ActionRunner runner{{poster, permissions, shortcuts, audio, inputs, tools}};
     Settings settings;
     QStringList notices;
 };
@@ -108,22 +121,41 @@ TEST_F(ScreenCaptureTest, ToolThatCannotStartClearsTheBusyFlag) {
     EXPECT_TRUE(notices[0].startsWith("Shot: ")) << notices[0].toStdString();
     EXPECT_FALSE(runner.screenshotBusy());
 
-    // Executable, but the system cannot run it.
+    // Executable, but the system cannot run it: the worker finds out, and says why.
     QFile broken(tool.file("broken"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("#!/nonexistent/interpreter\n");
     broken.close();
     broken.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     runner.setCaptureToolPath(broken.fileName());
-    QSignalSpy busy(&runner, &ActionRunner::screenshotBusyChanged);
     runner.run(rule(Action::screenshotArea, "Again"), settings);
-    ASSERT_EQ(notices.size(), 2);
-    EXPECT_TRUE(notices[1].startsWith("Again: ")) << notices[1].toStdString();
-    EXPECT_GT(notices[1].size(), QStringLiteral("Again: ").size());
-    EXPECT_FALSE(runner.screenshotBusy());
-    EXPECT_EQ(busy.size(), 2);
-    QTest::qWait(100);
-    EXPECT_EQ(notices.size(), 2);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(notices.size(), 3);
+    EXPECT_TRUE(notices[2].startsWith(failedOrCancelled + " (")) << notices[2].toStdString();
+    EXPECT_TRUE(notices[2].contains("broken")) << notices[2].toStdString();
+}
+
+// The tool's last "corvantis-capture:" line is the reason; a cancellation (status 4) needs none.
+TEST_F(ScreenCaptureTest, TheToolsReasonReachesTheNoticeUnlessTheUserCancelled) {
+    const struct {
+        const char* status;
+        QString notice;
+    } cases[] = {
+        {"1", failedOrCancelled + " (install grim, slurp, wl-clipboard (missing: slurp))"},
+        {"4", failedOrCancelled},
+        {"0", finished},
+    };
+    for (const auto& [status, expected] : cases) {
+        const ToolScript speaking(
+            QStringLiteral("echo 'slurp: noise' >&2\n"
+                           "echo 'corvantis-capture: %1' >&2\nexit %2")
+                .arg(QStringLiteral("install grim, slurp, wl-clipboard (missing: slurp)"),
+                     QString::fromLatin1(status)));
+        runner.setCaptureToolPath(speaking.path());
+        runner.screenshot(false);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(notices.last(), expected) << status;
+    }
 }
 
 // A selector that never ends must not block screenshots for good.
@@ -137,15 +169,23 @@ TEST_F(ScreenCaptureTest, ACaptureThatHangsIsEndedByTheWatchdog) {
     EXPECT_TRUE(runner.screenshotBusy()) << "a new capture starts";
 }
 
-TEST_F(ScreenCaptureTest, RunnerGoneBeforeTheToolEndsSendsNothing) {
+// At quit the capture ends with everything it started (an area selector on the screen) and says
+// nothing more.
+TEST_F(ScreenCaptureTest, RunnerGoneEndsTheCaptureWithItsHelpersAndSendsNothing) {
+    const ToolScript selecting(QStringLiteral("sleep 1000 & echo $! > \"$(dirname \"$0\")/helper\"\nwait"));
     QStringList lateNotices;
     {
-        ActionRunner shortLived({poster, permissions, shortcuts, audio, inputs});
-        shortLived.setCaptureToolPath(tool.path());
+        ActionRunner shortLived({poster, permissions, shortcuts, audio, inputs, tools});
+        shortLived.setCaptureToolPath(selecting.path());
         shortLived.notice = [&](const QString& text) { lateNotices.append(text); };
         shortLived.screenshot(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(selecting.file("helper")).size() > 0; }, 10000));
     }
-    release("0");
+    QFile pidFile(selecting.file("helper"));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString helper = QString::fromUtf8(pidFile.readAll()).trimmed();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(helper); }, 5000))
+        << "the selector outlived the program";
     QTest::qWait(100);
     EXPECT_EQ(lateNotices, QStringList{"Drag to select an area · Escape cancels"});
 }

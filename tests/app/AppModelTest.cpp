@@ -103,11 +103,9 @@ TEST_F(AppModelTest, AQueuedRuleRunsWithTheSettingsOfTheMomentItRuns) {
     EXPECT_EQ(tap->feed(keyDown(96)), Verdict::suppress);
     EXPECT_TRUE(audio->writes.empty()) << "the tap's callback only queues the run";
     model->store().modify([](Configuration& c) { c.settings.volumeStep = 10; });
-    QCoreApplication::processEvents();
-
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->store().notice() == "Volume 60%"; }, 10000));
     ASSERT_EQ(audio->writes.size(), 1u);
     EXPECT_NEAR(audio->writes[0].second, 0.6f, 1e-4);
-    EXPECT_EQ(model->store().notice(), "Volume 60%");
 }
 
 TEST_F(AppModelTest, AQueuedRuleIsDroppedOnceTheModelIsGone) {

@@ -34,8 +34,8 @@ TEST_F(EngineFixture, RefusedTapLeavesTheEngineStopped) {
     tap.refuseInstall = true;
     engine.start();
     EXPECT_FALSE(engine.running());
-    EXPECT_EQ(engine.status(),
-              QStringLiteral("Event tap unavailable. Check permissions, Secure Input, or other remappers."));
+    EXPECT_EQ(engine.status(), QStringLiteral("Event tap unavailable. Check permissions, or other remappers "
+                                              "and programs that grab the keyboard."));
     EXPECT_FALSE(tap.installed());
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <optional>
+#include <utility>
 
 #include "DeviceAccessWatcher.h"
 #include "KeyCapabilities.h"
@@ -169,11 +170,15 @@ TEST(DeviceAccessWatcher, ToldOfNodesAndAccessChangesButNotOfOtherDevices) {
     EXPECT_EQ(told, 0) << "another device in /dev";
 }
 
+// Granted when the programs of the session's own capture route are there, whatever else is on PATH.
 TEST(LinuxPermissions, ScreenRecordingNeedsASessionAndItsCaptureTools) {
     QTemporaryDir bin;
+    QTemporaryDir data;
     const ScopedEnv path("PATH", bin.path().toUtf8());
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", data.path().toUtf8());
     const LinuxPermissions permissions;
     {
+        const ScopedEnv desktop("XDG_CURRENT_DESKTOP", "i3");
         const ScopedEnv x11("DISPLAY", ":0");
         const ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
         makeProgram(bin.filePath("maim"));
@@ -182,12 +187,31 @@ TEST(LinuxPermissions, ScreenRecordingNeedsASessionAndItsCaptureTools) {
         EXPECT_TRUE(permissions.screenRecording());
     }
     {
+        const ScopedEnv desktop("XDG_CURRENT_DESKTOP", "sway");
         const ScopedEnv x11("DISPLAY", ":0");
         const ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
-        EXPECT_FALSE(permissions.screenRecording()) << "the X11 tools do not capture Wayland";
-        makeProgram(bin.filePath("grim"));
-        makeProgram(bin.filePath("slurp"));
-        makeProgram(bin.filePath("wl-copy"));
+        EXPECT_FALSE(permissions.screenRecording()) << "sway captures with grim, not through XWayland";
+        for (const char* program : {"grim", "slurp", "wl-copy", "wl-paste"}) {
+            makeProgram(bin.filePath(program));
+        }
+        EXPECT_TRUE(permissions.screenRecording());
+    }
+    {
+        const ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
+        const ScopedEnv x11("DISPLAY", ":0");
+        const ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
+        EXPECT_FALSE(permissions.screenRecording()) << "GNOME on Wayland captures only through its portal";
+        QDir(data.path()).mkpath("dbus-1/services");
+        QDir(data.path()).mkpath("xdg-desktop-portal/portals");
+        for (const auto& [file, text] :
+             {std::pair{"dbus-1/services/org.freedesktop.portal.Desktop.service", "[D-BUS Service]\n"},
+              std::pair{"xdg-desktop-portal/portals/gnome.portal",
+                        "[portal]\nInterfaces=org.freedesktop.impl.portal.Screenshot;\n"
+                        "UseIn=gnome\n"}}) {
+            QFile out(data.filePath(file));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        }
         EXPECT_TRUE(permissions.screenRecording());
     }
     const ScopedEnv x11("DISPLAY", std::nullopt);

@@ -141,5 +141,27 @@ TEST_F(ProcessGroupToolRunnerTest, LeavesNothingBehindThatTheToolStarted) {
     EXPECT_TRUE(diesSoon(readPid(path("hung-child"))));
 }
 
+// At the program's end a tool with long bounds (an area selection) goes at once, helpers and all.
+TEST_F(ProcessGroupToolRunnerTest, EndAllEndsRunningToolsWithWhatTheyStarted) {
+    const std::string tool = script(
+        "selector", "sleep 1000 & echo $! > '" + path("helper") + "'; echo $$ > '" + path("pid") + "'; wait");
+    ToolResult result;
+    std::thread caller([&] { result = runner.run(tool, {}, 1000s, 1001s); });
+    // The tool writes its own id after its helper's.
+    for (int attempt = 0; attempt < 1000 && readPid(path("pid")) == 0; ++attempt) {
+        std::this_thread::sleep_for(10ms);
+    }
+    if (readPid(path("pid")) == 0) {
+        runner.endAll();
+        caller.join();
+        FAIL() << "the tool never started its helper";
+    }
+    runner.endAll();
+    caller.join();
+    EXPECT_EQ(result.exitCode, -1);
+    EXPECT_TRUE(diesSoon(readPid(path("helper"))));
+    EXPECT_TRUE(reaped(readPid(path("pid"))));
+}
+
 }  // namespace
 }  // namespace corvantis

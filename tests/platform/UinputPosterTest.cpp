@@ -49,7 +49,8 @@ TEST_F(UinputPosterTest, TheDeviceBitPicksTheRightHandModifier) {
 }
 
 TEST_F(UinputPosterTest, ALeftCommandWithItsOwnFlagIsABareSuperTap) {
-    const auto chord = LinuxStandardShortcuts().chordFor(Action::spotlight);
+    const auto chord = LinuxStandardShortcuts(DesktopSession({.desktops = {"GNOME"}, .wayland = true}))
+                           .chordFor(Action::spotlight);
     ASSERT_TRUE(chord.has_value());
     ASSERT_TRUE(poster.postKey(chord->code, true, chord->flags));
     ASSERT_TRUE(poster.postKey(chord->code, false, chord->flags));
@@ -76,25 +77,64 @@ TEST_F(UinputPosterTest, WhatCannotBeMadeIsRefused) {
     EXPECT_EQ(recording->size(), 0u);
 }
 
-TEST(LinuxStandardShortcuts, AreTheDesktopsOwnKeystrokes) {
+TEST(LinuxStandardShortcuts, EditingKeystrokesAreTheSameOnEveryDesktop) {
     struct Row {
         Action action;
         std::int64_t code;
         std::uint64_t flags;
     };
-    const LinuxStandardShortcuts shortcuts;
+    const LinuxStandardShortcuts shortcuts(DesktopSession({.desktops = {"i3"}, .x11 = true}));
     for (const Row& row :
          {Row{Action::copy, 8, 0x40000}, Row{Action::paste, 9, 0x40000}, Row{Action::cut, 7, 0x40000},
-          Row{Action::undo, 6, 0x40000}, Row{Action::redo, 6, 0x60000}, Row{Action::selectAll, 0, 0x40000},
-          Row{Action::spotlight, 55, 0x100000}, Row{Action::missionControl, 55, 0x100000},
-          Row{Action::showDesktop, 2, 0x100000}}) {
+          Row{Action::undo, 6, 0x40000}, Row{Action::redo, 6, 0x60000}, Row{Action::selectAll, 0, 0x40000}}) {
         const auto chord = shortcuts.chordFor(row.action);
         ASSERT_TRUE(chord.has_value()) << row.action.rawValue();
         EXPECT_EQ(chord->code, row.code) << row.action.rawValue();
         EXPECT_EQ(chord->flags, row.flags) << row.action.rawValue();
+        EXPECT_EQ(shortcuts.missingReason(row.action), "");
     }
     EXPECT_FALSE(shortcuts.chordFor(Action::volumeUp).has_value());
     EXPECT_FALSE(shortcuts.chordFor(Action::shortcut).has_value());
+}
+
+// Launcher, overview, desktop: each desktop's default binding, or a reason where it has none.
+TEST(LinuxStandardShortcuts, SystemActionsFollowTheDesktopOrSayItHasNone) {
+    constexpr std::optional<KeyChord> none;
+    constexpr KeyChord super{55, 0x100000};
+    const struct {
+        DesktopSession::Facts session;
+        std::optional<KeyChord> launcher, overview, desktop;
+    } cases[] = {
+        {{.desktops = {"ubuntu", "GNOME"}, .wayland = true}, super, super, none},
+        {{.desktops = {"KDE"}, .wayland = true}, super, KeyChord{13, 0x100000}, KeyChord{2, 0x100000}},
+        {{.desktops = {"sway"}, .wayland = true}, KeyChord{2, 0x100000}, none, none},
+        {{.desktops = {"X-Cinnamon"}, .x11 = true}, super, KeyChord{126, 0xC0000}, KeyChord{2, 0x100000}},
+        {{.desktops = {"XFCE"}, .x11 = true}, KeyChord{120, 0x80000}, none, KeyChord{2, 0xC0000}},
+        {{.desktops = {"Hyprland"}, .wayland = true}, none, none, none},
+        {{.desktops = {"i3"}, .x11 = true}, none, none, none},
+    };
+    for (const auto& c : cases) {
+        const LinuxStandardShortcuts shortcuts{DesktopSession(c.session)};
+        const std::pair<Action, std::optional<KeyChord>> rows[] = {{Action::spotlight, c.launcher},
+                                                                   {Action::missionControl, c.overview},
+                                                                   {Action::showDesktop, c.desktop}};
+        for (const auto& [action, expected] : rows) {
+            const std::string where =
+                c.session.desktops.join(':').toStdString() + " " + std::string(action.rawValue());
+            const auto chord = shortcuts.chordFor(action);
+            ASSERT_EQ(chord.has_value(), expected.has_value()) << where;
+            if (chord) {
+                EXPECT_EQ(chord->code, expected->code) << where;
+                EXPECT_EQ(chord->flags, expected->flags) << where;
+                EXPECT_EQ(shortcuts.missingReason(action), "") << where;
+            } else {
+                EXPECT_NE(shortcuts.missingReason(action).find(
+                              "This desktop (" + c.session.desktops.front().toStdString() + ") has no"),
+                          std::string::npos)
+                    << where;
+            }
+        }
+    }
 }
 
 }  // namespace

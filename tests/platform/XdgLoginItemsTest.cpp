@@ -70,6 +70,21 @@ TEST_F(XdgLoginItemsTest, RegisterWritesAnEntryThatStartsThisProgram) {
               QStringList{"corvantis.desktop"});
 }
 
+// sway and other bare compositors start only what their own configuration names: the switch says so.
+TEST_F(XdgLoginItemsTest, ASessionWithoutAutostartIsToldAboutWhileTheEntryStays) {
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    qputenv("XDG_CURRENT_DESKTOP", "sway");
+    qputenv("WAYLAND_DISPLAY", "wayland-1");
+    XdgLoginItems items(program_);
+    const auto note = items.registerItem();
+    desktop.isNull() ? qunsetenv("XDG_CURRENT_DESKTOP") : qputenv("XDG_CURRENT_DESKTOP", desktop);
+    wayland.isNull() ? qunsetenv("WAYLAND_DISPLAY") : qputenv("WAYLAND_DISPLAY", wayland);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_NE(note->find("sway does not start autostart entries by itself"), std::string::npos) << *note;
+    EXPECT_EQ(items.status(), LoginItemStatus::enabled) << "the entry serves a later login in a full desktop";
+}
+
 TEST_F(XdgLoginItemsTest, UnregisterRemovesTheEntryAndIsHarmlessWithoutOne) {
     XdgLoginItems items(program_);
     ASSERT_EQ(items.registerItem(), std::nullopt);

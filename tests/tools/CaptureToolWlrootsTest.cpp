@@ -24,6 +24,7 @@ class CaptureToolWlrootsTest : public ::testing::Test {
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("PATH", dir_.filePath("bin") + ":" + env_.value("PATH"));
         env_.insert("WAYLAND_DISPLAY", "wayland-test");
+        env_.insert("XDG_CURRENT_DESKTOP", "sway");
         env_.insert("FAKE_STATE", dir_.path());
         env_.remove("DISPLAY");
     }
@@ -72,11 +73,16 @@ TEST_F(CaptureToolWlrootsTest, SelectedAreaIsCapturedByItsGeometry) {
     EXPECT_TRUE(clipboard().startsWith("\x89PNG"));
 }
 
+// A selector that gives up is a cancellation (4), with the selector's own words as the reason.
 TEST_F(CaptureToolWlrootsTest, CancelledOrOddSelectionCapturesNothingAndLeavesTheClipboard) {
-    const std::pair<QByteArray, int> selections[] = {{"", 1}, {"-o evil", 0}, {"10,20 100x50 -o x", 0}};
-    for (const auto& [geometry, status] : selections) {
+    const struct {
+        QByteArray geometry;
+        int selectorStatus;
+        int exitCode;
+    } selections[] = {{"", 1, 4}, {"-o evil", 0, 1}, {"10,20 100x50 -o x", 0, 1}};
+    for (const auto& [geometry, status, exitCode] : selections) {
         selection(geometry, status);
-        EXPECT_NE(runTool(CORVANTIS_CAPTURE_TOOL, {"-i", "-c", "-x"}, env_).exitCode, 0)
+        EXPECT_EQ(runTool(CORVANTIS_CAPTURE_TOOL, {"-i", "-c", "-x"}, env_).exitCode, exitCode)
             << geometry.toStdString();
         EXPECT_TRUE(lines("grim-args").isEmpty()) << geometry.toStdString();
         EXPECT_TRUE(lines("wl-copy-args").isEmpty()) << geometry.toStdString();
@@ -85,8 +91,27 @@ TEST_F(CaptureToolWlrootsTest, CancelledOrOddSelectionCapturesNothingAndLeavesTh
 
 TEST_F(CaptureToolWlrootsTest, OutputThatIsNotAPngNeverReachesTheClipboard) {
     script("grim", "echo 'grim: failed to create display'\n");
-    EXPECT_NE(runTool(CORVANTIS_CAPTURE_TOOL, {"-c", "-x"}, env_).exitCode, 0);
+    EXPECT_EQ(runTool(CORVANTIS_CAPTURE_TOOL, {"-c", "-x"}, env_).exitCode, 1);
     EXPECT_TRUE(lines("wl-copy-args").isEmpty());
+}
+
+// The reason the user reads is the last line on standard error, the failing program's own words.
+TEST_F(CaptureToolWlrootsTest, FailureEndsWithTheReasonOfTheProgramThatFailed) {
+    script("grim", "echo 'warming up' >&2\necho 'compositor does not support screencopy' >&2\nexit 1\n");
+    const ToolOutcome result = runTool(CORVANTIS_CAPTURE_TOOL, {"-c", "-x"}, env_);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.trimmed().split('\n').last(),
+              "corvantis-capture: grim: compositor does not support screencopy");
+}
+
+// What the session is decides the route: a wlroots tool set on PATH is not used on GNOME or X11.
+TEST_F(CaptureToolWlrootsTest, TheSessionPicksTheRouteNotThePath) {
+    env_.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    env_.insert("XDG_DATA_DIRS", dir_.filePath("no-portal"));
+    const ToolOutcome gnome = runTool(CORVANTIS_CAPTURE_TOOL, {"-c", "-x"}, env_);
+    EXPECT_EQ(gnome.exitCode, 3);
+    EXPECT_TRUE(gnome.err.contains("no way to capture")) << gnome.err.toStdString();
+    EXPECT_TRUE(lines("grim-args").isEmpty());
 }
 
 }  // namespace

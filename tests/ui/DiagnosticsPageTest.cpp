@@ -119,14 +119,14 @@ TEST_F(DiagnosticsPageTest, StateLineShowsTheTapAndSecureInput) {
     auto* secure = find<QLabel>(QStringLiteral("secureInputState"));
     auto* status = find<QLabel>(QStringLiteral("engineStatusLine"));
     EXPECT_EQ(tapState->text(), "Tap stopped");
-    EXPECT_EQ(secure->text(), "Secure Input: off");
+    EXPECT_EQ(secure->text(), "Keyboard grab by another program: none seen");
 
     permissions->grantAll();
     permissions->secureInputOn = true;
     model->start();
     EXPECT_EQ(tapState->text(), "Tap running");
     EXPECT_EQ(status->text(), engine().status());
-    EXPECT_EQ(secure->text(), "Secure Input: ON · events may be blocked");
+    EXPECT_EQ(secure->text(), "Another program grabs the keyboard · events may be blocked");
     EXPECT_TRUE(secure->styleSheet().contains(Theme::css(Theme::orange())))
         << secure->styleSheet().toStdString();
 }

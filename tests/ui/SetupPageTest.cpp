@@ -18,6 +18,14 @@
 namespace corvantis {
 namespace {
 
+DesktopSession x11Session() {
+    return DesktopSession({.desktops = {"i3"}, .x11 = true});
+}
+
+DesktopSession swaySession() {
+    return DesktopSession({.desktops = {"sway"}, .wayland = true});
+}
+
 struct CardCase {
     const char* card;
     const char* anchor;
@@ -101,8 +109,17 @@ TEST_F(SetupPageTest, WithoutPrivacyPanesTheStepsThatGrantThePermissionAreShownA
     copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), commands);
 
-    // Another permission replaces the steps rather than stacking a second window.
+    // Another permission replaces the steps rather than stacking a second window; in an X11 session
+    // the capture steps are X11's.
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":0");
+    qunsetenv("WAYLAND_DISPLAY");
     button("screenRecordingCard")->click();
+    display.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
+    if (!wayland.isNull()) {
+        qputenv("WAYLAND_DISPLAY", wayland);
+    }
     ASSERT_NE(page()->helpDialog(), nullptr);
     EXPECT_TRUE(page()->helpDialog()->commandText().contains("maim xclip"));
     EXPECT_FALSE(page()->helpDialog()->commandText().contains("udev"));
@@ -118,22 +135,49 @@ TEST(PrivacyHelpTest, TheInstallPrefixStaysOneShellWord) {
         {"/tmp/a'b;rm -rf ~", R"('/tmp/a'\''b;rm -rf ~/lib/udev/rules.d/70-corvantis.rules')"},
     };
     for (const Case& c : cases) {
-        const PrivacyHelp help =
-            PrivacyHelp::forAnchor("Privacy_Accessibility", c.prefix, PrivacyHelp::Session::x11);
+        const PrivacyHelp help = PrivacyHelp::forAnchor("Privacy_Accessibility", c.prefix, x11Session());
         ASSERT_FALSE(help.commands.isEmpty());
         EXPECT_EQ(help.commands.front(), "sudo install -m 644 " + c.expectedRule +
                                              " /etc/udev/rules.d/ && sudo udevadm control --reload && "
                                              "sudo udevadm trigger")
             << c.prefix.toStdString();
     }
-    EXPECT_EQ(PrivacyHelp::forAnchor("Privacy_ScreenCapture", "/usr", PrivacyHelp::Session::wayland).commands,
+    EXPECT_EQ(PrivacyHelp::forAnchor("Privacy_ScreenCapture", "/usr", swaySession()).commands,
               QStringList{"sudo apt install grim slurp wl-clipboard"});
+}
+
+// The advice installs what the capture tool will use in that session, not one fixed tool set.
+TEST(PrivacyHelpTest, ScreenCaptureAdviceFollowsTheSessionsRoute) {
+    const struct {
+        DesktopSession::Facts session;
+        QStringList commands;
+        QString step;
+    } cases[] = {
+        {{.desktops = {"GNOME"}, .wayland = true, .x11 = true, .screenshotPortal = true},
+         {"sudo apt install wl-clipboard"},
+         "screenshot portal takes the picture"},
+        {{.desktops = {"KDE"}, .wayland = true},
+         {"sudo apt install xdg-desktop-portal-kde wl-clipboard"},
+         "KDE"},
+        {{.desktops = {"sway"}, .wayland = true, .x11 = true},
+         {"sudo apt install grim slurp wl-clipboard"},
+         "sway"},
+        {{.desktops = {"weston"}, .wayland = true, .x11 = true}, {"sudo apt install maim xclip"}, "XWayland"},
+        {{.desktops = {"GNOME"}, .x11 = true}, {"sudo apt install maim xclip"}, "X11 session"},
+        {{}, {}, "graphical session"},
+    };
+    for (const auto& c : cases) {
+        const PrivacyHelp help =
+            PrivacyHelp::forAnchor("Privacy_ScreenCapture", "/usr", DesktopSession(c.session));
+        EXPECT_EQ(help.commands, c.commands) << c.step.toStdString();
+        EXPECT_TRUE(help.steps.join('\n').contains(c.step)) << help.steps.join('\n').toStdString();
+    }
 }
 
 TEST(PrivacyHelpTest, FromThePackageTheStepsAreThePackagesWithNoRuleToCopy) {
     for (const char* anchor : {"Privacy_Accessibility", "Privacy_ListenEvent"}) {
         for (const QString prefix : {"/usr", "/usr/"}) {
-            const PrivacyHelp help = PrivacyHelp::forAnchor(anchor, prefix, PrivacyHelp::Session::x11);
+            const PrivacyHelp help = PrivacyHelp::forAnchor(anchor, prefix, x11Session());
             EXPECT_EQ(help.commands, QStringList{"sudo modprobe uinput && sudo udevadm trigger"}) << anchor;
             EXPECT_TRUE(help.steps.join('\n').contains(
                 "The Corvantis package installed the udev rule (/usr/lib/udev/rules.d/70-corvantis.rules)"))
@@ -141,7 +185,7 @@ TEST(PrivacyHelpTest, FromThePackageTheStepsAreThePackagesWithNoRuleToCopy) {
         }
     }
     // A copy installed anywhere else still copies its rule.
-    EXPECT_TRUE(PrivacyHelp::forAnchor("Privacy_ListenEvent", "/usr/local", PrivacyHelp::Session::x11)
+    EXPECT_TRUE(PrivacyHelp::forAnchor("Privacy_ListenEvent", "/usr/local", x11Session())
                     .commands.join('\n')
                     .contains("sudo install -m 644 /usr/local/lib/udev/rules.d/70-corvantis.rules"));
 }
@@ -201,6 +245,12 @@ TEST_F(SetupPageTest, Screenshot) {
     QCoreApplication::processEvents();
     const QString path = QDir(screenshotFolder()).filePath(QStringLiteral("setup-linux-steps.png"));
     EXPECT_TRUE(page()->helpDialog()->grab().save(path));
+
+    // The screen-recording steps of the session the screenshots are drawn in.
+    button("screenRecordingCard")->click();
+    QCoreApplication::processEvents();
+    const QString capture = QDir(screenshotFolder()).filePath(QStringLiteral("setup-capture-steps.png"));
+    EXPECT_TRUE(page()->helpDialog()->grab().save(capture));
 }
 
 }  // namespace

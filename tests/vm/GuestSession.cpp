@@ -14,6 +14,7 @@ GuestSession::GuestSession(Platform platform) : platform_(std::move(platform)) {
         .shortcuts = *platform_.shortcuts,
         .audio = *platform_.audio,
         .inputSources = *platform_.inputSources,
+        .tools = tools_,
     });
     // Failed actions show up as a notice; in the guest that is the console.
     runner_->notice = [](const QString& text) {

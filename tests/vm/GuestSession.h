@@ -9,6 +9,7 @@
 #include "ActionRunner.h"
 #include "EventEngine.h"
 #include "Platform.h"
+#include "ProcessGroupToolRunner.h"
 #include "Rule.h"
 #include "Settings.h"
 #include "Trigger.h"
@@ -35,6 +36,8 @@ class GuestSession : public QObject {
 
   private:
     Platform platform_;
+    // The guest runs no capture tool; the runner still needs somewhere to run one.
+    ProcessGroupToolRunner tools_;
     Settings settings_;
     std::unique_ptr<EventEngine> engine_;
     std::unique_ptr<ActionRunner> runner_;

@@ -19,34 +19,38 @@ std::optional<QStringList> locate(const QStringList& programs) {
     return paths;
 }
 
-std::optional<CaptureBackend> wlroots() {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return std::nullopt;
-    }
-    const auto paths = locate({"grim", "slurp", "wl-copy", "wl-paste"});
-    if (!paths) {
-        return std::nullopt;
-    }
-    const QString& grim = paths->at(0);
-    return CaptureBackend{{grim, {"-t", "png", "-"}},
-                          {paths->at(1), {}},
-                          ToolCommand{grim, {"-t", "png", "-g", "%geometry", "-"}},
-                          {paths->at(2), {"--type", "image/png"}},
-                          {paths->at(3), {"--list-types"}}};
+ToolCommand wlCopy(const QString& path) {
+    return {path, {"--type", "image/png"}};
 }
 
-std::optional<CaptureBackend> x11() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        return std::nullopt;
-    }
-    const auto paths = locate({"maim", "xclip"});
-    if (!paths) {
-        return std::nullopt;
-    }
-    const QString& maim = paths->at(0);
-    const QString& xclip = paths->at(1);
+ToolCommand wlTypes(const QString& path) {
+    return {path, {"--list-types"}};
+}
+
+CaptureBackend portal(const QStringList& paths) {
+    CaptureBackend backend;
+    backend.viaPortal = true;
+    backend.copy = wlCopy(paths.at(0));
+    backend.clipboardTypes = wlTypes(paths.at(1));
+    return backend;
+}
+
+CaptureBackend wlroots(const QStringList& paths) {
+    const QString& grim = paths.at(0);
+    return CaptureBackend{false,
+                          {grim, {"-t", "png", "-"}},
+                          {paths.at(1), {}},
+                          ToolCommand{grim, {"-t", "png", "-g", "%geometry", "-"}},
+                          wlCopy(paths.at(2)),
+                          wlTypes(paths.at(3))};
+}
+
+CaptureBackend x11(const QStringList& paths) {
+    const QString& maim = paths.at(0);
+    const QString& xclip = paths.at(1);
     // -u leaves the pointer out of the picture.
-    return CaptureBackend{{maim, {"-u", "-f", "png"}},
+    return CaptureBackend{false,
+                          {maim, {"-u", "-f", "png"}},
                           {maim, {"-s", "-u", "-f", "png"}},
                           std::nullopt,
                           {xclip, {"-selection", "clipboard", "-t", "image/png", "-i"}},
@@ -55,11 +59,22 @@ std::optional<CaptureBackend> x11() {
 
 }  // namespace
 
-std::optional<CaptureBackend> findCaptureBackend() {
-    if (auto backend = wlroots()) {
-        return backend;
+std::optional<CaptureBackend> backendFor(const CaptureRoute& route) {
+    const auto paths = locate(route.programs);
+    if (!paths) {
+        return std::nullopt;
     }
-    return x11();
+    switch (route.kind) {
+        case CaptureRoute::Kind::portal:
+            return portal(*paths);
+        case CaptureRoute::Kind::wlroots:
+            return wlroots(*paths);
+        case CaptureRoute::Kind::x11:
+            return x11(*paths);
+        case CaptureRoute::Kind::none:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace corvantis

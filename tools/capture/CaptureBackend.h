@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "CaptureRoute.h"
+
 namespace corvantis {
 
 struct ToolCommand {
@@ -13,6 +15,8 @@ struct ToolCommand {
 
 // The programs that capture the screen and hold the clipboard in one kind of session.
 struct CaptureBackend {
+    // The desktop portal takes the picture; `full`, `select` and `areaCapture` are unused.
+    bool viaPortal = false;
     // Writes a PNG of the whole screen to standard output.
     ToolCommand full;
     // Lets the user drag out an area. Without `areaCapture` it writes the PNG itself; with it, it
@@ -25,8 +29,8 @@ struct CaptureBackend {
     ToolCommand clipboardTypes;
 };
 
-// The first backend the session can use: grim, slurp and wl-clipboard on a wlroots Wayland session,
-// maim and xclip on X11. None when no graphical session or no complete set of tools is there.
-std::optional<CaptureBackend> findCaptureBackend();
+// The backend of the session's capture route (CaptureRoute), with its programs' full paths; none
+// when the session has no route or one of its programs is missing.
+std::optional<CaptureBackend> backendFor(const CaptureRoute& route);
 
 }  // namespace corvantis

@@ -26,4 +26,9 @@ std::optional<KeyChord> FakeStandardShortcuts::chordFor(Action action) const {
     return found->second;
 }
 
+std::string FakeStandardShortcuts::missingReason(Action action) const {
+    const auto found = missing.find(action);
+    return found != missing.end() ? found->second : std::string();
+}
+
 }  // namespace corvantis

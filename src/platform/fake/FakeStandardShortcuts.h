@@ -13,8 +13,11 @@ class FakeStandardShortcuts : public StandardShortcuts {
     FakeStandardShortcuts();
 
     std::optional<KeyChord> chordFor(Action action) const override;
+    std::string missingReason(Action action) const override;
 
     std::map<Action::Case, KeyChord> chords;
+    // What missingReason answers; nothing by default.
+    std::map<Action::Case, std::string> missing;
 };
 
 }  // namespace corvantis

@@ -11,8 +11,11 @@ namespace corvantis {
 
 namespace {
 
-std::vector<std::unique_ptr<InputSourceBackend>> desktopBackends() {
+std::vector<std::unique_ptr<InputSourceBackend>> desktopBackends(
+    GnomeInputSourceBackend::ShortcutPresser pressShortcut) {
     std::vector<std::unique_ptr<InputSourceBackend>> backends;
+    // GNOME Shell runs IBus under its own sources: asking IBus there would switch behind its back.
+    backends.push_back(std::make_unique<GnomeInputSourceBackend>(std::move(pressShortcut)));
     backends.push_back(std::make_unique<Fcitx5InputSourceBackend>());
     backends.push_back(std::make_unique<IbusInputSourceBackend>());
     backends.push_back(std::make_unique<KdeInputSourceBackend>());
@@ -21,7 +24,8 @@ std::vector<std::unique_ptr<InputSourceBackend>> desktopBackends() {
 
 }  // namespace
 
-DesktopInputSources::DesktopInputSources() : DesktopInputSources(desktopBackends()) {}
+DesktopInputSources::DesktopInputSources(GnomeInputSourceBackend::ShortcutPresser pressShortcut)
+    : DesktopInputSources(desktopBackends(std::move(pressShortcut))) {}
 
 DesktopInputSources::DesktopInputSources(std::vector<std::unique_ptr<InputSourceBackend>> backends)
     : backends_(std::move(backends)) {}

@@ -12,11 +12,11 @@ struct Alias {
     std::vector<std::string> frameworkIds;
 };
 
-// IBus engine names, fcitx5 input method names and KDE layout names, in that order.
+// IBus engine names, fcitx5 input method names, KDE layout names and GNOME's sources, in that order.
 const std::array<Alias, 2>& table() {
     static const std::array<Alias, 2> aliases{{
-        {kEnglish, {"xkb:us::eng", "keyboard-us", "us"}},
-        {kKorean, {"hangul"}},
+        {kEnglish, {"xkb:us::eng", "keyboard-us", "us", "xkb:us"}},
+        {kKorean, {"hangul", "ibus:hangul"}},
     }};
     return aliases;
 }

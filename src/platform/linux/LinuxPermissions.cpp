@@ -4,13 +4,11 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QStandardPaths>
-#include <QString>
 #include <fstream>
-#include <initializer_list>
 #include <string>
 #include <system_error>
 
+#include "CaptureRoute.h"
 #include "DeviceAccessWatcher.h"
 #include "EvdevDeviceDirectory.h"
 #include "KeyCapabilities.h"
@@ -18,14 +16,6 @@
 
 namespace corvantis {
 namespace {
-
-bool onPath(std::initializer_list<const char*> programs) {
-    for (const char* program : programs) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            return false;
-    }
-    return true;
-}
 
 std::string firstLine(const std::filesystem::path& file) {
     std::ifstream stream(file);
@@ -67,11 +57,7 @@ bool LinuxPermissions::isKeyboard(const std::filesystem::path& node) const {
 }
 
 bool LinuxPermissions::screenRecording() const {
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return onPath({"grim", "slurp", "wl-copy"});
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        return onPath({"maim", "xclip"});
-    return false;
+    return CaptureRoute::forSession(DesktopSession::current()).installed();
 }
 
 void LinuxPermissions::watch(std::function<void()> onChange) {

@@ -13,8 +13,9 @@ class DeviceAccessWatcher;
 // "Accessibility" = the user may write /dev/uinput (posting and re-emitting keys);
 // "Input Monitoring" = the user may read at least one keyboard's event node (a keyboard as the kernel
 // describes it in sysfs);
-// "Screen Recording" = a graphical session with a capture backend on PATH (maim and xclip on X11;
-// grim, slurp and wl-copy on Wayland). Secure Input does not exist here. Requests change nothing:
+// "Screen Recording" = the programs of the session's capture route are installed (CaptureRoute: the
+// screenshot portal with wl-clipboard on GNOME and KDE Wayland, grim, slurp and wl-clipboard on wlroots,
+// maim and xclip on X11). Secure Input does not exist here. Requests change nothing:
 // access comes from the udev rule, which the Setup page explains. Queries look at modes and ACLs
 // only: opening a device node costs the device's driver work and would wake it. Changes of the nodes
 // are watched with inotify.

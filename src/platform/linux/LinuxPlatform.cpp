@@ -3,6 +3,7 @@
 #include "DesktopInputSources.h"
 #include "DesktopWorkspace.h"
 #include "EvdevTap.h"
+#include "GnomeAccelerator.h"
 #include "LinuxPermissions.h"
 #include "LinuxStandardShortcuts.h"
 #include "ProcessGroupToolRunner.h"
@@ -23,7 +24,12 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->permissions = std::make_unique<LinuxPermissions>();
     platform->shortcuts = std::make_unique<LinuxStandardShortcuts>();
     platform->audio = std::make_unique<PulseAudioOutput>();
-    platform->inputSources = std::make_unique<DesktopInputSources>();
+    platform->inputSources = std::make_unique<DesktopInputSources>(
+        [poster = std::make_shared<UinputPoster>(keyboard)](const std::string& accelerator) {
+            const auto chord = parseGnomeAccelerator(accelerator);
+            return chord && poster->postKey(chord->code, true, chord->flags) &&
+                   poster->postKey(chord->code, false, chord->flags);
+        });
     platform->loginItems = std::make_unique<XdgLoginItems>();
     platform->workspace = std::make_unique<DesktopWorkspace>();
     platform->tools = std::make_unique<ProcessGroupToolRunner>();

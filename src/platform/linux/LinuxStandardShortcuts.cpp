@@ -7,8 +7,67 @@ namespace corvantis {
 namespace {
 
 constexpr KeyChord kBareSuper{KeyCode::command, Modifiers::command};
+constexpr KeyChord kSuperD{KeyCode::d, Modifiers::command};
+constexpr std::int64_t kUpArrow = 126;
+constexpr std::int64_t kF2 = 120;
+
+bool isDesktop(const DesktopSession& session, const char* name) {
+    return session.facts().desktops.contains(QString::fromLatin1(name), Qt::CaseInsensitive);
+}
+
+struct SystemChords {
+    std::optional<KeyChord> launcher;
+    std::optional<KeyChord> overview;
+    std::optional<KeyChord> desktop;
+};
+
+SystemChords chordsOf(const DesktopSession& session) {
+    switch (session.kind()) {
+        case DesktopSession::Kind::gnome:
+            return {kBareSuper, kBareSuper, std::nullopt};
+        case DesktopSession::Kind::kde:
+            return {kBareSuper, KeyChord{KeyCode::w, Modifiers::command}, kSuperD};
+        default:
+            break;
+    }
+    if (isDesktop(session, "sway")) {
+        return {kSuperD, std::nullopt, std::nullopt};
+    }
+    if (isDesktop(session, "X-Cinnamon")) {
+        return {kBareSuper, KeyChord{kUpArrow, Modifiers::control | Modifiers::option}, kSuperD};
+    }
+    if (isDesktop(session, "XFCE")) {
+        return {KeyChord{kF2, Modifiers::option}, std::nullopt,
+                KeyChord{KeyCode::d, Modifiers::control | Modifiers::option}};
+    }
+    return {};
+}
 
 }  // namespace
+
+LinuxStandardShortcuts::LinuxStandardShortcuts() : LinuxStandardShortcuts(DesktopSession::current()) {}
+
+LinuxStandardShortcuts::LinuxStandardShortcuts(DesktopSession session) : session_(std::move(session)) {}
+
+std::optional<KeyChord> LinuxStandardShortcuts::systemChord(Action action) const {
+    const SystemChords chords = chordsOf(session_);
+    if (action == Action::spotlight) {
+        return chords.launcher;
+    }
+    return action == Action::missionControl ? chords.overview : chords.desktop;
+}
+
+std::string LinuxStandardShortcuts::missingReason(Action action) const {
+    const bool system =
+        action == Action::spotlight || action == Action::missionControl || action == Action::showDesktop;
+    if (!system || systemChord(action)) {
+        return {};
+    }
+    const char* what = action == Action::spotlight        ? "application launcher"
+                       : action == Action::missionControl ? "window overview"
+                                                          : "show-desktop";
+    return "This desktop (" + session_.name().toStdString() + ") has no " + what + " shortcut to send.";
+}
 
 // Every action is listed and there is no default, so a new action is a -Wswitch warning here until it
 // says whether it has a standard shortcut.
@@ -28,9 +87,8 @@ std::optional<KeyChord> LinuxStandardShortcuts::chordFor(Action action) const {
             return KeyChord{KeyCode::a, Modifiers::control};
         case Action::spotlight:
         case Action::missionControl:
-            return kBareSuper;
         case Action::showDesktop:
-            return KeyChord{KeyCode::d, Modifiers::command};
+            return systemChord(action);
         case Action::brightnessUp:
         case Action::brightnessDown:
         case Action::volumeUp:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -117,8 +118,10 @@ int reap(pid_t pid) {
 
 class Run {
   public:
-    Run(pid_t pid, FileDescriptor output, Clock::time_point terminateAt, Clock::time_point killAt)
+    Run(pid_t pid, FileDescriptor output, Clock::time_point terminateAt, Clock::time_point killAt,
+        std::function<void(pid_t)> beforeReap)
         : pid_(pid),
+          beforeReap_(std::move(beforeReap)),
           output_(std::move(output)),
           process_(openProcessDescriptor(pid)),
           terminateAt_(terminateAt),
@@ -133,6 +136,8 @@ class Run {
         ::kill(-pid_, SIGKILL);
         ToolResult result;
         result.launched = true;
+        // Forgotten before the group id is freed, so that nobody signals a group that is not ours.
+        beforeReap_(pid_);
         result.exitCode = reap(pid_);
         drain(Clock::now() + drainGrace);
         if (cut_) {
@@ -213,6 +218,7 @@ class Run {
     }
 
     pid_t pid_;
+    std::function<void(pid_t)> beforeReap_;
     FileDescriptor output_;
     FileDescriptor process_;
     Clock::time_point terminateAt_;
@@ -253,8 +259,27 @@ ToolResult ProcessGroupToolRunner::run(const std::string& program, const std::ve
     if (error != 0) {
         return ToolResult{false, program + ": " + errorText(error), -1, {}};
     }
-    Run run(pid, std::move(readEnd), started + terminateAfter, started + killAfter);
+    track(pid);
+    Run run(pid, std::move(readEnd), started + terminateAfter, started + killAfter,
+            [this](pid_t group) { untrack(group); });
     return run.finish();
+}
+
+void ProcessGroupToolRunner::endAll() {
+    const std::lock_guard lock(mutex_);
+    for (const pid_t group : groups_) {
+        ::kill(-group, SIGKILL);
+    }
+}
+
+void ProcessGroupToolRunner::track(pid_t group) {
+    const std::lock_guard lock(mutex_);
+    groups_.insert(group);
+}
+
+void ProcessGroupToolRunner::untrack(pid_t group) {
+    const std::lock_guard lock(mutex_);
+    groups_.erase(group);
 }
 
 }  // namespace corvantis

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <mutex>
+#include <set>
+
 #include "ToolRunner.h"
 
 namespace corvantis {
@@ -12,6 +17,15 @@ class ProcessGroupToolRunner : public ToolRunner {
   public:
     ToolResult run(const std::string& program, const std::vector<std::string>& arguments,
                    std::chrono::milliseconds terminateAfter, std::chrono::milliseconds killAfter) override;
+    void endAll() override;
+
+  private:
+    void track(pid_t group);
+    void untrack(pid_t group);
+
+    std::mutex mutex_;
+    // Groups of the tools that run; a leader stays a zombie (keeping its group id) until untracked.
+    std::set<pid_t> groups_;
 };
 
 }  // namespace corvantis

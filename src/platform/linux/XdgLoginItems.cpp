@@ -13,6 +13,7 @@
 
 #include "ConfigFile.h"
 #include "DesktopEntryExec.h"
+#include "DesktopSession.h"
 
 namespace corvantis {
 
@@ -171,6 +172,12 @@ std::optional<std::string> XdgLoginItems::registerItem() {
         QFile::remove(toQString(entryFile()));
         return "The autostart entry was written but the session would not start it from " +
                entryFile().string() + "; it was removed again.";
+    }
+    const DesktopSession session = DesktopSession::current();
+    if (!session.startsXdgAutostart()) {
+        return "The autostart entry is written, but " + session.name().toStdString() +
+               " does not start autostart entries by itself: add Corvantis (" + program_.string() +
+               ") to its own start-up configuration, or run an autostart runner such as dex from it.";
     }
     return std::nullopt;
 }

@@ -1,0 +1,99 @@
+#include "PortalScreenshot.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QEventLoop>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace corvantis {
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+// The portal's answer codes: 0 success, 1 cancelled by the user, 2 anything else.
+constexpr uint kCancelled = 1;
+// Larger than the PNG of any screen there is.
+constexpr qint64 kMaxImageBytes = 256 * 1024 * 1024;
+
+// Waits for the Response signal of one portal request.
+class Response : public QObject {
+    Q_OBJECT
+  public:
+    uint code = 2;
+    QVariantMap results;
+    QEventLoop loop;
+
+  public slots:
+    void received(uint responseCode, const QVariantMap& answer) {
+        code = responseCode;
+        results = answer;
+        loop.quit();
+    }
+};
+
+// The request's object path is known before the call, so its answer cannot slip past us.
+QString requestPath(const QDBusConnection& bus, const QString& token) {
+    QString sender = bus.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+}
+
+PortalOutcome readPicture(const QVariantMap& results) {
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
+    QFile file(uri.toLocalFile());
+    if (!uri.isLocalFile() || !file.open(QIODevice::ReadOnly)) {
+        return {std::nullopt, false,
+                QStringLiteral("the portal's picture cannot be read: ") + uri.toString()};
+    }
+    return {file.read(kMaxImageBytes), false, {}};
+}
+
+}  // namespace
+
+PortalOutcome takePortalScreenshot(bool interactive) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return {std::nullopt, false, QStringLiteral("no session bus for the screenshot portal")};
+    }
+    const QString token = QStringLiteral("corvantis%1").arg(QRandomGenerator::global()->generate());
+    Response response;
+    bus.connect(portalService, requestPath(bus, token), requestInterface, QStringLiteral("Response"),
+                &response, SLOT(received(uint, QVariantMap)));
+
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, screenshotInterface,
+                                                       QStringLiteral("Screenshot"));
+    const QVariantMap options{{QStringLiteral("handle_token"), token},
+                              {QStringLiteral("interactive"), interactive},
+                              {QStringLiteral("modal"), true}};
+    call << QString() << options;
+    const QDBusReply<QDBusObjectPath> handle = bus.call(call);
+    if (!handle.isValid()) {
+        return {std::nullopt, false,
+                QStringLiteral("the screenshot portal refused: ") + handle.error().message()};
+    }
+    // A request the desktop answers at another path (older portals) is followed there.
+    if (handle.value().path() != requestPath(bus, token)) {
+        bus.connect(portalService, handle.value().path(), requestInterface, QStringLiteral("Response"),
+                    &response, SLOT(received(uint, QVariantMap)));
+    }
+    // No time limit here: the application's watchdog ends this tool when the user walks away.
+    response.loop.exec();
+    if (response.code == 0) {
+        return readPicture(response.results);
+    }
+    if (response.code == kCancelled) {
+        return {std::nullopt, true, QStringLiteral("the capture was cancelled")};
+    }
+    return {std::nullopt, false, QStringLiteral("the desktop's screenshot portal failed")};
+}
+
+}  // namespace corvantis
+
+#include "PortalScreenshot.moc"
