@@ -62,6 +62,8 @@ depends=$(cd "$stage" && dpkg-shlibdeps -O "${binaries[@]}" | sed -n 's/^shlibs:
 # The sound server's client library is loaded at the first volume step (dlopen), so dpkg-shlibdeps
 # cannot see it in the binaries.
 depends="$depends, libpulse0"
+# The keyboard layout's modifier roles are compiled from XKB's data files at run time.
+depends="$depends, xkb-data"
 installed_size=$(du -sk --apparent-size "$tree/usr" | cut -f1)
 sed -e "s|@VERSION@|$version|" -e "s|@ARCH@|$arch|" -e "s|@MAINTAINER@|$maintainer|" \
     -e "s|@INSTALLED_SIZE@|$installed_size|" -e "s|@DEPENDS@|$depends|" \

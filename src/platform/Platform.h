@@ -9,6 +9,7 @@
 #include "InputSourceService.h"
 #include "LocalEventMonitor.h"
 #include "LoginItemService.h"
+#include "ModifierLayout.h"
 #include "Permissions.h"
 #include "StandardShortcuts.h"
 #include "ToolRunner.h"
@@ -29,6 +30,8 @@ struct Platform {
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<FilePanels> filePanels;
     std::unique_ptr<ToolRunner> tools;
+    // The desktop layout's modifier roles the tap follows; may be empty (fakes).
+    std::unique_ptr<ModifierLayout> modifierLayout;
 };
 
 }  // namespace corvantis

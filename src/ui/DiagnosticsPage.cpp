@@ -11,6 +11,7 @@
 #include "EventEngine.h"
 #include "EventListModel.h"
 #include "EventListView.h"
+#include "ModifierLayoutLine.h"
 #include "PermissionSymbols.h"
 #include "Theme.h"
 #include "ToggleSwitch.h"
@@ -56,6 +57,10 @@ DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
     column->addWidget(status_);
 
     column->addWidget(buildEventBox(), 1);
+
+    // Which keys are modifiers on this desktop: what the tap reports in the flags above.
+    if (ModifierLayout* layout = model_.platform().modifierLayout.get())
+        column->addWidget(new ModifierLayoutLine(*layout, this));
 
     auto* noteLabel = new QLabel(note, this);
     noteLabel->setObjectName(QStringLiteral("monitorNote"));

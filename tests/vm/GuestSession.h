@@ -33,6 +33,8 @@ class GuestSession : public QObject {
     // What the last recording through the tap captured.
     const std::optional<Trigger>& recorded() const { return recorded_; }
     void recordNext();
+    // The desktop layout's modifier roles the tap follows.
+    ModifierLayout* modifierLayout() { return platform_.modifierLayout.get(); }
 
   private:
     Platform platform_;

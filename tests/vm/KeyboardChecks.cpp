@@ -15,6 +15,7 @@
 #include "GuestPlatform.h"
 #include "GuestSession.h"
 #include "KeyVocabulary.h"
+#include "LayoutChecks.h"
 #include "MainThread.h"
 #include "Modifiers.h"
 #include "TapChild.h"
@@ -107,6 +108,9 @@ void KeyboardChecks::run() {
     mediaKeys();
     exactModifiers();
     recording();
+    LayoutChecks(session_, checks_, *keyboard_, *virtual_,
+                 {rules_.copy, rules_.tap, rules_.shifted, rules_.media, rules_.step})
+        .run();
     emergencyPause();
     hotPlug();
     unplugMidHold();

@@ -20,6 +20,7 @@
 #include "GuestSession.h"
 #include "KeyboardChecks.h"
 #include "LatencyBench.h"
+#include "LayoutChecks.h"
 #include "ProcessSignals.h"
 #include "SignalChecks.h"
 
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--latency") == 0)
         return runLatencyBench(argc, argv);
     QCoreApplication app(argc, argv);
+    // The session reads its keyboard layout from a file the layout checks change.
+    qputenv("CORVANTIS_KEYBOARD_DEFAULTS",
+            corvantis::vmtest::LayoutChecks::prepareDefaultsFile().toLocal8Bit());
     corvantis::vmtest::GuestSession session(corvantis::vmtest::makeGuestPlatform());
     if (argc > 1 && std::strcmp(argv[1], "--tap-child") == 0)
         return runTapChild(session);

@@ -41,6 +41,11 @@ class DeviceReader {
     // Ends the thread, releases every grab and every key this reader left down on the virtual keyboard.
     void stop();
 
+    // Modifier roles of the session's layout, followed from the next event on. Before start().
+    void followModifierRoles(std::shared_ptr<const ModifierRoleBoard> board) {
+        translator_.followRoles(std::move(board));
+    }
+
     // Devices grabbed right now; for diagnostics and tests.
     std::size_t grabbedCount() const { return grabbed_.load(); }
 

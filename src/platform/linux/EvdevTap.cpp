@@ -8,12 +8,18 @@
 namespace corvantis {
 
 EvdevTap::EvdevTap(std::shared_ptr<VirtualKeyboard> keyboard, EvdevTapOptions options)
-    : EvdevTap(std::move(keyboard), [folder = options.deviceDirectory, own = options.ownDevice] {
-          return std::make_unique<EvdevDeviceDirectory>(folder, own);
-      }) {}
+    : EvdevTap(
+          std::move(keyboard),
+          [folder = options.deviceDirectory, own = options.ownDevice] {
+              return std::make_unique<EvdevDeviceDirectory>(folder, own);
+          },
+          options.modifierRoles) {}
 
-EvdevTap::EvdevTap(std::shared_ptr<VirtualKeyboard> keyboard, DirectoryFactory directories)
-    : keyboard_(std::move(keyboard)), directories_(std::move(directories)) {}
+EvdevTap::EvdevTap(std::shared_ptr<VirtualKeyboard> keyboard, DirectoryFactory directories,
+                   std::shared_ptr<const ModifierRoleBoard> modifierRoles)
+    : keyboard_(std::move(keyboard)),
+      directories_(std::move(directories)),
+      modifierRoles_(std::move(modifierRoles)) {}
 
 EvdevTap::~EvdevTap() {
     remove();
@@ -25,6 +31,7 @@ bool EvdevTap::install(Handler handler, Settled settled) {
         settled = [] {};
     reader_ =
         std::make_unique<DeviceReader>(directories_(), keyboard_, std::move(handler), std::move(settled));
+    reader_->followModifierRoles(modifierRoles_);
     if (reader_->start())
         return true;
     reader_.reset();

@@ -6,6 +6,7 @@
 
 #include "DeviceDirectory.h"
 #include "EventTap.h"
+#include "ModifierRoleBoard.h"
 #include "VirtualKeyboard.h"
 #include "VirtualKeyboardIdentity.h"
 
@@ -18,6 +19,8 @@ struct EvdevTapOptions {
     std::filesystem::path deviceDirectory = "/dev/input";
     // The device never grabbed: our own virtual keyboard. Its texts must outlive the tap.
     DeviceIdentity ownDevice = virtualKeyboardIdentity;
+    // The session layout's modifier roles; none: every key keeps its positional role.
+    std::shared_ptr<const ModifierRoleBoard> modifierRoles;
 };
 
 // The session-wide keyboard tap on evdev: grabs every keyboard (and media-key node), routes each key
@@ -29,7 +32,8 @@ class EvdevTap : public EventTap {
 
     EvdevTap(std::shared_ptr<VirtualKeyboard> keyboard, EvdevTapOptions options = {});
     // Devices from elsewhere (tests feed pipes).
-    EvdevTap(std::shared_ptr<VirtualKeyboard> keyboard, DirectoryFactory directories);
+    EvdevTap(std::shared_ptr<VirtualKeyboard> keyboard, DirectoryFactory directories,
+             std::shared_ptr<const ModifierRoleBoard> modifierRoles = nullptr);
     ~EvdevTap() override;
 
     // Main thread only. The handler and `settled` run on the reader thread.
@@ -44,6 +48,7 @@ class EvdevTap : public EventTap {
   private:
     std::shared_ptr<VirtualKeyboard> keyboard_;
     DirectoryFactory directories_;
+    std::shared_ptr<const ModifierRoleBoard> modifierRoles_;
     std::unique_ptr<DeviceReader> reader_;
 };
 

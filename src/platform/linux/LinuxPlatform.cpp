@@ -9,6 +9,7 @@
 #include "ProcessGroupToolRunner.h"
 #include "PulseAudioOutput.h"
 #include "QtLocalEventMonitor.h"
+#include "SessionKeyboardLayout.h"
 #include "UinputPoster.h"
 #include "VirtualKeyboard.h"
 #include "XdgLoginItems.h"
@@ -18,9 +19,17 @@ namespace corvantis {
 std::unique_ptr<Platform> makeLinuxPlatform() {
     auto platform = std::make_unique<Platform>();
     auto keyboard = std::make_shared<VirtualKeyboard>();
-    platform->tap = std::make_unique<EvdevTap>(keyboard);
+    // The tap and the in-window monitor both follow the modifier roles of the session's layout.
+    auto modifierRoles = std::make_shared<ModifierRoleBoard>();
+    EvdevTapOptions tapOptions;
+    tapOptions.modifierRoles = modifierRoles;
+    platform->tap = std::make_unique<EvdevTap>(keyboard, tapOptions);
     platform->poster = std::make_unique<UinputPoster>(keyboard);
-    platform->localMonitor = std::make_unique<QtLocalEventMonitor>();
+    auto localMonitor = std::make_unique<QtLocalEventMonitor>();
+    localMonitor->followModifierRoles(modifierRoles);
+    platform->localMonitor = std::move(localMonitor);
+    platform->modifierLayout = std::make_unique<SessionKeyboardLayout>(
+        modifierRoles, SessionKeyboardLayoutOptions::fromEnvironment());
     platform->permissions = std::make_unique<LinuxPermissions>();
     platform->shortcuts = std::make_unique<LinuxStandardShortcuts>();
     platform->audio = std::make_unique<PulseAudioOutput>();

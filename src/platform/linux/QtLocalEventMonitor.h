@@ -24,6 +24,11 @@ class QtLocalEventMonitor : public QObject, public LocalEventMonitor {
     void install(Handler handler) override;
     void remove() override;
 
+    // Modifier roles of the session's layout, as the tap follows them.
+    void followModifierRoles(std::shared_ptr<const ModifierRoleBoard> board) {
+        translator_.followRoles(std::move(board));
+    }
+
     // The evdev code of a key event, from its scan code or its Qt key.
     static std::optional<unsigned> evdevCode(const QKeyEvent& event, bool scanCodesAreEvdev);
 

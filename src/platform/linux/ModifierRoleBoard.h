@@ -1,0 +1,28 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "ModifierRoleMap.h"
+
+namespace corvantis {
+
+// Where the main thread publishes the modifier roles of the session's layout and the tap's reader
+// picks them up: the reader compares one version number per event and loads the map only when it
+// changed, so the key path neither locks nor allocates.
+class ModifierRoleBoard {
+  public:
+    ModifierRoleBoard();
+
+    // Any thread.
+    void publish(std::shared_ptr<const ModifierRoleMap> roles);
+    std::uint64_t version() const { return version_.load(std::memory_order_acquire); }
+    std::shared_ptr<const ModifierRoleMap> current() const { return roles_.load(std::memory_order_acquire); }
+
+  private:
+    std::atomic<std::shared_ptr<const ModifierRoleMap>> roles_;
+    std::atomic<std::uint64_t> version_{1};
+};
+
+}  // namespace corvantis

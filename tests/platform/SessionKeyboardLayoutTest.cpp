@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <xcb/xcb.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <string>
+
+#include "SessionKeyboardLayout.h"
+#include "TapFakes.h"
+
+namespace corvantis {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+// Generous: the machine may be loaded; the wait ends as soon as the change is seen.
+constexpr auto kChangeSeen = 20s;
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+ModifierRole capsRole(const ModifierRoleBoard& board) {
+    return board.current()->role(KEY_CAPSLOCK);
+}
+
+TEST(SessionKeyboardLayout, FollowsTheKeyboardDefaultsFileAsItChanges) {
+    testing::ensureApplication();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("keyboard"));
+    writeFile(path, "XKBMODEL=\"pc105\"\nXKBLAYOUT=\"us\"\nXKBVARIANT=\"\"\nXKBOPTIONS=\"ctrl:nocaps\"\n");
+
+    auto board = std::make_shared<ModifierRoleBoard>();
+    SessionKeyboardLayoutOptions options;
+    options.defaultsFile = path;
+    options.defaultsFileOnly = true;
+    SessionKeyboardLayout layout(board, options);
+    int changes = 0;
+    layout.onChanged([&] { ++changes; });
+
+    EXPECT_EQ(capsRole(*board), ModifierRole::leftControl);
+    const auto report = layout.report();
+    EXPECT_EQ(report.source, path.toStdString());
+    EXPECT_EQ(report.options, "ctrl:nocaps");
+    EXPECT_TRUE(report.compiled);
+    EXPECT_NE(std::find(report.roles.begin(), report.roles.end(), std::pair("CAPSLOCK"s, "left Control"s)),
+              report.roles.end());
+
+    // Replaced the way editors and dpkg do it: a new file renamed over the old one.
+    const QString fresh = folder.filePath(QStringLiteral("keyboard.new"));
+    writeFile(fresh, "XKBLAYOUT=\"us\"\nXKBOPTIONS=\"caps:escape\"\n");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(fresh, path));
+    EXPECT_TRUE(testing::spinUntil([&] { return capsRole(*board) == ModifierRole::none; }, kChangeSeen));
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(layout.report().options, "caps:escape");
+}
+
+TEST(SessionKeyboardLayout, ALayoutThatDoesNotCompileLeavesEveryKeyPositional) {
+    testing::ensureApplication();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("keyboard"));
+    writeFile(path, "XKBLAYOUT=\"no-such-layout\"\nXKBOPTIONS=\"ctrl:nocaps\"\n");
+    auto board = std::make_shared<ModifierRoleBoard>();
+    SessionKeyboardLayoutOptions options;
+    options.defaultsFile = path;
+    options.defaultsFileOnly = true;
+    SessionKeyboardLayout layout(board, options);
+    EXPECT_FALSE(layout.report().compiled);
+    EXPECT_EQ(*board->current(), ModifierRoleMap::positional());
+}
+
+// A private X server, as an X11 session has one; its root window carries the layout. It must not
+// reset (and forget the property) when the test's own client disconnects.
+class XServer {
+  public:
+    XServer() {
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        if (!server_.waitForStarted(10000))
+            return;
+        while (!server_.canReadLine() && server_.waitForReadyRead(30000)) {
+        }
+        const QByteArray number = server_.readLine().trimmed();
+        if (!number.isEmpty())
+            display_ = ":" + number;
+    }
+    ~XServer() {
+        server_.terminate();
+        if (!server_.waitForFinished(5000))
+            server_.kill();
+    }
+    const QByteArray& display() const { return display_; }
+
+    // What setxkbmap does when the user picks other options.
+    void setRulesNames(const std::string& fields) {
+        xcb_connection_t* connection = xcb_connect(display_.constData(), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const auto cookie = xcb_intern_atom(connection, 0, 16, "_XKB_RULES_NAMES");
+        auto* atom = xcb_intern_atom_reply(connection, cookie, nullptr);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(fields.size()), fields.data());
+        std::free(atom);
+        xcb_flush(connection);
+        xcb_disconnect(connection);
+    }
+
+  private:
+    QProcess server_;
+    QByteArray display_;
+};
+
+TEST(SessionKeyboardLayout, FollowsTheX11RootWindowAsItChanges) {
+    testing::ensureApplication();
+    XServer server;
+    if (server.display().isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    server.setRulesNames("evdev\0pc105\0us\0\0altwin:swap_alt_win\0"s);
+
+    auto board = std::make_shared<ModifierRoleBoard>();
+    SessionKeyboardLayoutOptions options;
+    options.x11Display = server.display();
+    options.defaultsFile = QStringLiteral("/nonexistent/keyboard");
+    SessionKeyboardLayout layout(board, options);
+    EXPECT_EQ(layout.report().source, "X11");
+    EXPECT_EQ(board->current()->role(KEY_LEFTALT), ModifierRole::leftCommand);
+
+    server.setRulesNames("evdev\0pc105\0us\0\0ctrl:nocaps\0"s);
+    EXPECT_TRUE(
+        testing::spinUntil([&] { return capsRole(*board) == ModifierRole::leftControl; }, kChangeSeen));
+    EXPECT_EQ(board->current()->role(KEY_LEFTALT), ModifierRole::leftOption);
+    EXPECT_EQ(layout.report().options, "ctrl:nocaps");
+}
+
+}  // namespace
+}  // namespace corvantis
