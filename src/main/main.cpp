@@ -76,16 +76,22 @@ int main(int argc, char** argv) {
         return exitCode;
     }
 
-    // The desktop's light or dark preference; without a portal, what the platform theme's palette says.
-    const bool dark =
-        corvantis::desktopPrefersDark().value_or(corvantis::Theme::paletteIsDark(app.palette()));
-    corvantis::Theme::setScheme(dark ? corvantis::Theme::Scheme::dark : corvantis::Theme::Scheme::light);
+    // The desktop's light or dark preference is asked for now and read once the model is built, so
+    // the portal answers meanwhile.
+    corvantis::DesktopColourScheme colourScheme;
     // Ends through the event loop, so the keyboards are let go and the last change is written.
     corvantis::TerminationSignals termination([] { QApplication::quit(); });
-    corvantis::Theme::apply(app);
     auto platform = corvantis::makeLinuxPlatform();
     platform->filePanels = std::make_unique<corvantis::QtFilePanels>();
     corvantis::AppModel model(std::move(platform));
+    // Without a portal, what the platform theme's palette says.
+    const bool dark = colourScheme.firstAnswer().value_or(corvantis::Theme::paletteIsDark(app.palette()));
+    corvantis::Theme::setScheme(dark ? corvantis::Theme::Scheme::dark : corvantis::Theme::Scheme::light);
+    corvantis::Theme::apply(app);
+    QObject::connect(&colourScheme, &corvantis::DesktopColourScheme::changed, &app, [&app](bool prefersDark) {
+        using Scheme = corvantis::Theme::Scheme;
+        corvantis::Theme::switchScheme(app, prefersDark ? Scheme::dark : Scheme::light);
+    });
     corvantis::ContentView window(model);
     corvantis::Shell shell(model, window);
     instance.onActivate = [&shell] { shell.showWindow(); };

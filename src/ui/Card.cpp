@@ -6,17 +6,20 @@
 
 namespace corvantis {
 
-Card::Card(QWidget* parent)
-    : QFrame(parent), fill_(Theme::controlBackground()), outline_(Theme::separator()) {}
+Card::Card(QWidget* parent) : QFrame(parent) {}
 
-void Card::setFill(const QColor& fill) {
+void Card::setFill(Theme::Role fill) {
     fill_ = fill;
     update();
 }
 
-void Card::setOutline(const QColor& outline) {
+void Card::setOutline(Theme::Role outline) {
     outline_ = outline;
     update();
+}
+
+void Card::hideOutline() {
+    setOutline(nullptr);
 }
 
 void Card::setRadius(qreal radius) {
@@ -27,8 +30,8 @@ void Card::setRadius(qreal radius) {
 void Card::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(fill_);
-    painter.setPen(outline_.alpha() == 0 ? QPen(Qt::NoPen) : QPen(outline_, 1));
+    painter.setBrush(fill_());
+    painter.setPen(outline_ == nullptr ? QPen(Qt::NoPen) : QPen(outline_(), 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
 }
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFrame>
 
+#include "Theme.h"
+
 namespace corvantis {
 
 // A rounded panel with a soft fill and an optional hairline outline. Painted rather than styled so
@@ -13,16 +15,18 @@ class Card : public QFrame {
   public:
     explicit Card(QWidget* parent = nullptr);
 
-    void setFill(const QColor& fill);
-    void setOutline(const QColor& outline);
+    // Colours by role, looked up as the card paints, so it follows the scheme.
+    void setFill(Theme::Role fill);
+    void setOutline(Theme::Role outline);
+    void hideOutline();
     void setRadius(qreal radius);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QColor fill_;
-    QColor outline_;
+    Theme::Role fill_ = Theme::controlBackground;
+    Theme::Role outline_ = Theme::separator;
     qreal radius_ = 10;
 };
 

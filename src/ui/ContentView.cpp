@@ -28,12 +28,6 @@
 
 namespace corvantis {
 
-namespace {
-
-enum PageIndex { rulesIndex, setupIndex, diagnosticsIndex, settingsIndex };
-
-}  // namespace
-
 ContentView::ContentView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("contentView"));
     WheelGuard::install();
@@ -100,13 +94,9 @@ QWidget* ContentView::buildRightColumn() {
     column->addWidget(new Divider(Qt::Horizontal, right));
     column->addWidget(new WarningBanner(*this, right));
 
+    // Filled page by page as each is first shown (see showPage).
     pages_ = new QStackedWidget(right);
     pages_->setObjectName(QStringLiteral("pages"));
-    rules_ = new RulesPage(*this, pages_);
-    pages_->insertWidget(rulesIndex, rules_);
-    pages_->insertWidget(setupIndex, scrolled(new SetupPage(model_, *this)));
-    pages_->insertWidget(diagnosticsIndex, new DiagnosticsPage(model_, *this));
-    pages_->insertWidget(settingsIndex, scrolled(new SettingsPage(model_, *this)));
     column->addWidget(pages_, 1);
 
     column->addWidget(new Divider(Qt::Horizontal, right));
@@ -126,21 +116,50 @@ QWidget* ContentView::scrolled(QWidget* page) {
     return scroll;
 }
 
+// Pages are built on their first visit: only the one the window opens on is made (and its fonts
+// loaded) before the first paint, which keeps the start quick and the memory of unvisited pages unspent.
+QWidget* ContentView::buildPage(PageIndex index) {
+    switch (index) {
+        case setupIndex:
+            return scrolled(new SetupPage(model_, *this));
+        case diagnosticsIndex:
+            return new DiagnosticsPage(model_, *this);
+        case settingsIndex:
+            return scrolled(new SettingsPage(model_, *this));
+        case rulesIndex:
+        case pageCount:
+            break;
+    }
+    return new RulesPage(*this, pages_);
+}
+
+ContentView::PageIndex ContentView::indexOf(const QString& page) {
+    if (page == setupPage) {
+        return setupIndex;
+    }
+    if (page == diagnosticsPage) {
+        return diagnosticsIndex;
+    }
+    return page == settingsPage ? settingsIndex : rulesIndex;
+}
+
+void ContentView::showPage() {
+    QWidget*& shown = built_[indexOf(page_)];
+    if (shown == nullptr) {
+        shown = buildPage(indexOf(page_));
+        pages_->addWidget(shown);
+    }
+    pages_->setCurrentWidget(shown);
+}
+
 void ContentView::setPage(const QString& page) {
     if (page_ == page) {
+        showPage();
         return;
     }
     page_ = page;
     engine().cancelRecord();
-    if (page_ == setupPage) {
-        pages_->setCurrentIndex(setupIndex);
-    } else if (page_ == diagnosticsPage) {
-        pages_->setCurrentIndex(diagnosticsIndex);
-    } else if (page_ == settingsPage) {
-        pages_->setCurrentIndex(settingsIndex);
-    } else {
-        pages_->setCurrentIndex(rulesIndex);
-    }
+    showPage();
     emit pageChanged(page_);
 }
 
@@ -191,14 +210,22 @@ void ContentView::showEvent(QShowEvent* event) {
         return;
     }
     model_.start();
-    if (!engine().running()) {
-        setPage(setupPage);
-    }
+    // Decided before the first paint, so the page the window opens on is the only one built.
+    setPage(engine().running() ? page_ : setupPage);
 }
 
 void ContentView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     model_.setWindowShown(false);
+}
+
+void ContentView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!painted_) {
+        painted_ = true;
+        // Queued, so the picture reaches the screen before anything waiting for it runs.
+        QMetaObject::invokeMethod(this, &ContentView::firstPainted, Qt::QueuedConnection);
+    }
 }
 
 namespace {

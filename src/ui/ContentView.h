@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <optional>
 
 #include "Uuid.h"
@@ -16,7 +17,6 @@ class AppModel;
 class DisplayController;
 class EventEngine;
 class LoginController;
-class RulesPage;
 class Sidebar;
 class Store;
 
@@ -68,16 +68,28 @@ class ContentView : public QWidget {
     static QString subtitle(const QString& page);
     static QString symbol(const QString& page);
 
+    // Whether the window has drawn itself at least once.
+    bool painted() const { return painted_; }
+
   signals:
     void pageChanged(const QString& page);
+    // Once, after the first paint: work that the first picture does not need waits for it.
+    void firstPainted();
     void selectedChanged();
 
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    enum PageIndex { rulesIndex, setupIndex, diagnosticsIndex, settingsIndex, pageCount };
+
     QWidget* buildRightColumn();
+    static PageIndex indexOf(const QString& page);
+    QWidget* buildPage(PageIndex index);
+    // Shows the current page, building it first if it has not been shown before.
+    void showPage();
     QWidget* scrolled(QWidget* page);
     void configChanged();
 
@@ -88,9 +100,10 @@ class ContentView : public QWidget {
 
     Sidebar* sidebar_ = nullptr;
     QStackedWidget* pages_ = nullptr;
-    RulesPage* rules_ = nullptr;
+    std::array<QWidget*, pageCount> built_{};
     QAction* pauseAction_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
+    bool painted_ = false;
 };
 
 }  // namespace corvantis

@@ -64,7 +64,7 @@ DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
 
     auto* noteLabel = new QLabel(note, this);
     noteLabel->setObjectName(QStringLiteral("monitorNote"));
-    Theme::makeCaption(noteLabel, Theme::secondaryText());
+    Theme::makeCaption(noteLabel, Theme::secondaryText);
     column->addWidget(noteLabel);
 
     EventEngine& engine = model_.engine();
@@ -73,6 +73,7 @@ DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
     connect(&engine, &EventEngine::runningChanged, this, &DiagnosticsPage::showTap);
     connect(&engine, &EventEngine::statusChanged, this, &DiagnosticsPage::showStatus);
     connect(&model_, &AppModel::permissionsChanged, this, &DiagnosticsPage::showSecureInput);
+    Theme::follow(this, [this] { showSecureInput(); });
     showMonitoring();
     showEvents();
     showTap();
@@ -111,7 +112,11 @@ QWidget* DiagnosticsPage::buildStateLine() {
     auto* tapLabel = new QHBoxLayout;
     tapLabel->setSpacing(6);
     tapIcon_ = new QLabel(line);
-    tapIcon_->setPixmap(PermissionSymbols::pixmap(tapSymbol, Theme::primaryText(), 15));
+    auto paintTapIcon = [this] {
+        tapIcon_->setPixmap(PermissionSymbols::pixmap(tapSymbol, Theme::primaryText(), 15));
+    };
+    paintTapIcon();
+    Theme::follow(tapIcon_, paintTapIcon);
     tapLabel->addWidget(tapIcon_, 0, Qt::AlignVCenter);
     tap_ = new QLabel(line);
     tap_->setObjectName(QStringLiteral("tapState"));
@@ -129,7 +134,7 @@ QWidget* DiagnosticsPage::buildStateLine() {
 QWidget* DiagnosticsPage::buildEventBox() {
     auto* card = new Card(this);
     card->setObjectName(QStringLiteral("eventBox"));
-    card->setFill(Theme::surface());
+    card->setFill(Theme::surface);
     card->setRadius(10);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(18, 18, 18, 18);

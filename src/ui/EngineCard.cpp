@@ -15,14 +15,15 @@ namespace corvantis {
 EngineCard::EngineCard(ContentView& window, QWidget* parent)
     : Card(parent),
       window_(window),
-      status_(new IconText(QStringLiteral("pause.circle"), QString(), Theme::secondaryText(), this)),
+      status_(new IconText(QStringLiteral("pause.circle"), QString(), Theme::secondaryText, this)),
       button_(new QPushButton(this)),
       reason_(new QLabel(this)),
       toSetup_(new QPushButton(QStringLiteral("권한 설정"), this)) {
     setObjectName(QStringLiteral("engineCard"));
-    setFill(Theme::cardFill());
-    setOutline(Qt::transparent);
+    setFill(Theme::cardFill);
+    hideOutline();
     setRadius(12);
+    Theme::follow(this, [this] { redraw(); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
@@ -30,14 +31,14 @@ EngineCard::EngineCard(ContentView& window, QWidget* parent)
     status_->setBold(true);
     column->addWidget(status_);
     auto* caption = new QLabel(QStringLiteral("Applies to all keyboards.\nEmergency pause: ⌃⇧⌘Esc"), this);
-    Theme::makeCaption(caption, Theme::secondaryText());
+    Theme::makeCaption(caption, Theme::secondaryText);
     column->addWidget(caption);
     button_->setObjectName(QStringLiteral("engineButton"));
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(button_, &QPushButton::clicked, &window_, &ContentView::engineButtonPressed);
     column->addWidget(button_);
     reason_->setObjectName(QStringLiteral("engineReason"));
-    Theme::makeCaption(reason_, Theme::secondaryText());
+    Theme::makeCaption(reason_, Theme::secondaryText);
     reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(reason_);
     toSetup_->setObjectName(QStringLiteral("engineSetupLink"));
@@ -63,16 +64,15 @@ void EngineCard::redraw() {
     const bool running = window_.engine().running();
     const bool paused = window_.store().paused();
     if (running && !paused) {
-        status_->set(QStringLiteral("circle.fill"), QStringLiteral("Engine active"), Theme::green());
+        status_->set(QStringLiteral("circle.fill"), QStringLiteral("Engine active"), Theme::green);
         button_->setText(QStringLiteral("Pause"));
         button_->setToolTip(pauseTip);
     } else if (running) {
-        status_->set(QStringLiteral("pause.circle"), QStringLiteral("Paused"), Theme::secondaryText());
+        status_->set(QStringLiteral("pause.circle"), QStringLiteral("Paused"), Theme::secondaryText);
         button_->setText(QStringLiteral("Resume"));
         button_->setToolTip(pauseTip);
     } else {
-        status_->set(QStringLiteral("pause.circle"), QStringLiteral("Setup required"),
-                     Theme::secondaryText());
+        status_->set(QStringLiteral("pause.circle"), QStringLiteral("Setup required"), Theme::secondaryText);
         button_->setText(QStringLiteral("Start engine"));
         button_->setToolTip(QString());
     }

@@ -51,10 +51,14 @@ EventListView::EventListView(QWidget* parent) : QListView(parent), lines_(new Ev
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
     setTextElideMode(Qt::ElideNone);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"
-                                 "QListView::item { padding: 0px; }"
-                                 "QListView::item:selected { background: %1; color: %2; }")
-                      .arg(Theme::css(Theme::accent(0.22)), Theme::css(Theme::primaryText())));
+    auto restyle = [this] {
+        setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"
+                                     "QListView::item { padding: 0px; }"
+                                     "QListView::item:selected { background: %1; color: %2; }")
+                          .arg(Theme::css(Theme::accent(0.22)), Theme::css(Theme::primaryText())));
+    };
+    restyle();
+    Theme::follow(this, restyle);
 
     auto* copy = new QAction(QStringLiteral("Copy"), this);
     copy->setObjectName(QStringLiteral("copyEventsAction"));

@@ -8,7 +8,7 @@
 namespace corvantis {
 
 HelpCard::HelpCard(const QString& title, const QString& body, QWidget* parent) : Card(parent) {
-    setOutline(Qt::transparent);
+    hideOutline();
     setRadius(12);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);

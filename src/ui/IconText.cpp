@@ -8,7 +8,7 @@
 
 namespace corvantis {
 
-IconText::IconText(const QString& symbol, const QString& text, const QColor& colour, QWidget* parent)
+IconText::IconText(const QString& symbol, const QString& text, Theme::Role role, QWidget* parent)
     : QWidget(parent), icon_(new QLabel(this)), text_(new QLabel(this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -19,12 +19,20 @@ IconText::IconText(const QString& symbol, const QString& text, const QColor& col
     text_->setObjectName(QStringLiteral("text"));
     row->addWidget(icon_, 0, Qt::AlignTop);
     row->addWidget(text_, 1);
-    set(symbol, text, colour);
+    set(symbol, text, role);
+    Theme::follow(this, [this] { paintInk(); });
 }
 
-void IconText::set(const QString& symbol, const QString& text, const QColor& colour) {
-    icon_->setPixmap(Icons::pixmap(symbol, colour, 15));
+void IconText::set(const QString& symbol, const QString& text, Theme::Role role) {
+    symbol_ = symbol;
+    role_ = role;
     text_->setText(text);
+    paintInk();
+}
+
+void IconText::paintInk() {
+    const QColor colour = role_();
+    icon_->setPixmap(Icons::pixmap(symbol_, colour, 15));
     text_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(colour)));
 }
 

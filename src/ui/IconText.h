@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "Theme.h"
+
 class QLabel;
 
 namespace corvantis {
@@ -13,14 +15,18 @@ class IconText : public QWidget {
     Q_OBJECT
 
   public:
-    IconText(const QString& symbol, const QString& text, const QColor& colour, QWidget* parent = nullptr);
+    IconText(const QString& symbol, const QString& text, Theme::Role role, QWidget* parent = nullptr);
 
-    void set(const QString& symbol, const QString& text, const QColor& colour);
+    void set(const QString& symbol, const QString& text, Theme::Role role);
     void setBold(bool bold);
     QString text() const;
     QLabel* label() const { return text_; }
 
   private:
+    void paintInk();
+
+    QString symbol_;
+    Theme::Role role_ = nullptr;
     QLabel* icon_;
     QLabel* text_;
 };

@@ -19,7 +19,7 @@ NoticeFooter::NoticeFooter(Store& store, QWidget* parent) : QWidget(parent), tex
     row->setContentsMargins(28, 9, 28, 9);
     row->setSpacing(8);
     auto* icon = new QLabel(this);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("info.circle"), Theme::accent(), 15));
+    Theme::setPixmap(icon, QStringLiteral("info.circle"), Theme::accent, 15);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     text_->setObjectName(QStringLiteral("noticeLabel"));
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -27,7 +27,7 @@ NoticeFooter::NoticeFooter(Store& store, QWidget* parent) : QWidget(parent), tex
     QFont font = text_->font();
     font.setPointSizeF(9);
     text_->setFont(font);
-    text_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
+    Theme::setTextColour(text_, Theme::secondaryText);
     text_->setWordWrap(true);
     text_->setMinimumWidth(1);
     text_->installEventFilter(this);

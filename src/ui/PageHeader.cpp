@@ -36,8 +36,13 @@ PageHeader::PageHeader(ContentView& window, QWidget* parent)
     QFont badgeFont = badge->font();
     badgeFont.setPointSizeF(8.5);
     badge->setFont(badgeFont);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 11px; padding: 3px 11px;")
-                             .arg(Theme::css(Theme::secondaryText()), Theme::css(Theme::faintFill())));
+    auto styleBadge = [badge] {
+        badge->setStyleSheet(
+            QStringLiteral("color: %1; background: %2; border-radius: 11px; padding: 3px 11px;")
+                .arg(Theme::css(Theme::secondaryText()), Theme::css(Theme::faintFill())));
+    };
+    styleBadge();
+    Theme::follow(badge, styleBadge);
     row->addWidget(badge, 0, Qt::AlignTop);
 
     connect(&window, &ContentView::pageChanged, this, &PageHeader::showPage);

@@ -20,7 +20,8 @@ constexpr int iconSize = 30;
 PermissionCard::PermissionCard(const QString& title, const QString& detail, bool granted,
                                std::function<void()> request, QWidget* parent)
     : Card(parent), icon_(new QLabel(this)), button_(new QPushButton(this)), request_(std::move(request)) {
-    setOutline(Qt::transparent);
+    hideOutline();
+    Theme::follow(this, [this] { paintIcon(); });
     setRadius(12);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);
@@ -60,10 +61,14 @@ void PermissionCard::setGranted(bool granted) {
         return;
     }
     granted_ = granted;
-    icon_->setPixmap(
-        PermissionSymbols::pixmap(symbol(), granted ? Theme::green() : Theme::orange(), iconSize));
+    paintIcon();
     icon_->setProperty("symbol", symbol());
     button_->setText(granted ? QStringLiteral("Open settings") : QStringLiteral("Grant access"));
+}
+
+void PermissionCard::paintIcon() {
+    icon_->setPixmap(
+        PermissionSymbols::pixmap(symbol(), granted_ ? Theme::green() : Theme::orange(), iconSize));
 }
 
 QString PermissionCard::symbol() const {

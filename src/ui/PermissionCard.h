@@ -25,6 +25,8 @@ class PermissionCard : public Card {
     QString symbol() const;
 
   private:
+    void paintIcon();
+
     QLabel* icon_;
     QPushButton* button_;
     std::function<void()> request_;

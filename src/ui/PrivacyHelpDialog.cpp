@@ -42,10 +42,14 @@ PrivacyHelpDialog::PrivacyHelpDialog(const PrivacyHelp& help, QWidget* parent) :
     commands_->setWordWrap(true);
     commands_->setTextFormat(Qt::PlainText);
     commands_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    commands_->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border: 1px solid %2; "
-                       "border-radius: 7px; padding: 10px; }")
-            .arg(Theme::css(Theme::controlBackground()), Theme::css(Theme::separator())));
+    auto styleCommands = [this] {
+        commands_->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border: 1px solid %2; "
+                           "border-radius: 7px; padding: 10px; }")
+                .arg(Theme::css(Theme::controlBackground()), Theme::css(Theme::separator())));
+    };
+    styleCommands();
+    Theme::follow(commands_, styleCommands);
     column->addWidget(commands_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

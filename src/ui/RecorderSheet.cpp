@@ -85,13 +85,14 @@ RecorderSheet::RecorderSheet(EventEngine& engine, bool targetOnly, SetHandler on
 
     messageLabel_ = new QLabel(this);
     messageLabel_->setObjectName(QStringLiteral("messageLabel"));
-    Theme::makeCaption(messageLabel_, Theme::red());
+    Theme::makeCaption(messageLabel_, Theme::red);
     column->addWidget(messageLabel_);
     column->addWidget(new Divider(Qt::Horizontal, this));
     column->addWidget(buildFooter());
 
     connect(&engine, &EventEngine::recordingChanged, this, &RecorderSheet::redraw);
     connect(&engine, &EventEngine::runningChanged, this, &RecorderSheet::redraw);
+    Theme::follow(this, [this] { redraw(); });
     redraw();
 }
 
@@ -118,16 +119,20 @@ QWidget* RecorderSheet::buildHeader() {
     close->setObjectName(QStringLiteral("closeButton"));
     close->setAccessibleName(QStringLiteral("기록 창 닫기"));
     close->setToolTip(QStringLiteral("기록 창 닫기"));
-    close->setIcon(Icons::icon(QStringLiteral("xmark"), Theme::secondaryText()));
+    Theme::setIcon(close, QStringLiteral("xmark"), Theme::secondaryText);
     close->setIconSize(QSize(14, 14));
     close->setFixedSize(30, 30);
     close->setAutoDefault(false);
-    close->setStyleSheet(
-        QStringLiteral("QPushButton { border-radius: 15px; padding: 0; background: %1; border: none; }"
-                       "QPushButton:hover { background: %2; }"
-                       "QPushButton:focus { border: 2px solid %3; }")
-            .arg(Theme::css(Theme::controlBackground()), Theme::css(Theme::surfacePressed()),
-                 Theme::css(Theme::accent())));
+    auto styleClose = [close] {
+        close->setStyleSheet(
+            QStringLiteral("QPushButton { border-radius: 15px; padding: 0; background: %1; border: none; }"
+                           "QPushButton:hover { background: %2; }"
+                           "QPushButton:focus { border: 2px solid %3; }")
+                .arg(Theme::css(Theme::controlBackground()), Theme::css(Theme::surfacePressed()),
+                     Theme::css(Theme::accent())));
+    };
+    styleClose();
+    Theme::follow(close, styleClose);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(close, 0, Qt::AlignTop);
     return header;
@@ -172,7 +177,7 @@ QWidget* RecorderSheet::buildTabPicker() {
 QWidget* RecorderSheet::buildStatusPanel() {
     auto* panel = new Card(this);
     panel->setObjectName(QStringLiteral("statusPanel"));
-    panel->setFill(Theme::controlBackground());
+    panel->setFill(Theme::controlBackground);
     panel->setRadius(12);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(18, 14, 18, 14);
@@ -187,7 +192,7 @@ QWidget* RecorderSheet::buildStatusPanel() {
     detailLabel_->setObjectName(QStringLiteral("detailLabel"));
     detailLabel_->setFont(Theme::monospace(9));
     detailLabel_->setAlignment(Qt::AlignCenter);
-    detailLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
+    Theme::setTextColour(detailLabel_, Theme::secondaryText);
     detailLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(statusLabel_);
     column->addWidget(detailLabel_);
@@ -202,7 +207,7 @@ QWidget* RecorderSheet::buildPressTab() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    headline_ = new IconText(QStringLiteral("record.circle"), QString(), Theme::red(), tab);
+    headline_ = new IconText(QStringLiteral("record.circle"), QString(), Theme::red, tab);
     headline_->setObjectName(QStringLiteral("recordHeadline"));
     headline_->setBold(true);
     column->addWidget(headline_);
@@ -215,12 +220,12 @@ QWidget* RecorderSheet::buildPressTab() {
     buttons->setSpacing(8);
     restartButton_ = new QPushButton(tab);
     restartButton_->setObjectName(QStringLiteral("restartButton"));
-    restartButton_->setIcon(Icons::icon(QStringLiteral("arrow.clockwise"), Theme::primaryText()));
+    Theme::setIcon(restartButton_, QStringLiteral("arrow.clockwise"), Theme::primaryText);
     restartButton_->setAutoDefault(false);
     connect(restartButton_, &QPushButton::clicked, this, &RecorderSheet::begin);
     auto* pickOnScreen = new QPushButton(QStringLiteral("화면에서 키 선택"), tab);
     pickOnScreen->setObjectName(QStringLiteral("pickOnScreenButton"));
-    pickOnScreen->setIcon(Icons::icon(QStringLiteral("keyboard"), Theme::primaryText()));
+    Theme::setIcon(pickOnScreen, QStringLiteral("keyboard"), Theme::primaryText);
     pickOnScreen->setAutoDefault(false);
     connect(pickOnScreen, &QPushButton::clicked, this, [this] { setTab(1); });
     buttons->addWidget(restartButton_);
@@ -232,7 +237,7 @@ QWidget* RecorderSheet::buildPressTab() {
         QStringLiteral("info.circle.fill"),
         QStringLiteral("전역 권한 없이 앱 창 안에서 기록 중입니다. 실제 매핑에는 손쉬운 사용과 입력 "
                        "모니터링 권한이 필요합니다."),
-        Theme::orange(), tab);
+        Theme::orange, tab);
     noTapLine_->setObjectName(QStringLiteral("noTapLine"));
     column->addWidget(noTapLine_);
 
@@ -240,7 +245,7 @@ QWidget* RecorderSheet::buildPressTab() {
         QStringLiteral("K380의 펌웨어 전용 Fn/Easy-Switch는 Linux에 전달되지 않을 수 있습니다. 이 경우 "
                        "화면에서 F키를 고를 수 있어도 물리 키가 그 이벤트를 보내야 작동합니다."),
         tab);
-    Theme::makeCaption(k380, Theme::secondaryText());
+    Theme::makeCaption(k380, Theme::secondaryText);
     column->addWidget(k380);
     column->addStretch(1);
     return tab;
@@ -375,7 +380,7 @@ QWidget* RecorderSheet::buildFooter() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto* note = new QLabel(QStringLiteral("선택만으로 기존 규칙은 바뀌지 않습니다."), footer);
-    Theme::makeCaption(note, Theme::secondaryText());
+    Theme::makeCaption(note, Theme::secondaryText);
     row->addWidget(note, 1);
     auto* cancel = new QPushButton(QStringLiteral("취소"), footer);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -524,13 +529,13 @@ void RecorderSheet::redraw() {
 
     if (recording) {
         headline_->set(QStringLiteral("record.circle"), QStringLiteral("이 창에서 키를 눌러 주세요"),
-                       Theme::red());
+                       Theme::red);
         restartButton_->setText(QStringLiteral("기록 다시 시작"));
     } else {
         headline_->set(QStringLiteral("checkmark.circle.fill"),
                        draft_ ? QStringLiteral("입력 확인 완료 · 아래에서 적용하세요")
                               : QStringLiteral("기록을 다시 시작할 수 있습니다"),
-                       Theme::accent());
+                       Theme::accent);
         restartButton_->setText(QStringLiteral("다시 기록"));
     }
     noTapLine_->setVisible(!running);

@@ -87,17 +87,17 @@ RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std:
         new IconText(QStringLiteral("exclamationmark.triangle.fill"),
                      QStringLiteral("같은 키를 사용하는 다른 규칙이 켜져 있습니다. 겹치는 규칙을 끄거나 키를 "
                                     "바꿀 때까지 두 규칙 모두 실행하지 않습니다."),
-                     Theme::red(), content);
+                     Theme::red, content);
     conflictWarning_->setObjectName(QStringLiteral("conflictWarning"));
     column->addWidget(conflictWarning_);
 
     sameKeyError_ =
         new QLabel(QStringLiteral("입력 키와 실행할 키가 같습니다. 다른 단축키를 선택하세요."), content);
     sameKeyError_->setObjectName(QStringLiteral("sameKeyError"));
-    Theme::makeCaption(sameKeyError_, Theme::red());
+    Theme::makeCaption(sameKeyError_, Theme::red);
     column->addWidget(sameKeyError_);
 
-    stateLine_ = new IconText(QStringLiteral("clock"), QString(), Theme::orange(), content);
+    stateLine_ = new IconText(QStringLiteral("clock"), QString(), Theme::orange, content);
     stateLine_->setObjectName(QStringLiteral("stateLine"));
     column->addWidget(stateLine_);
 
@@ -108,6 +108,7 @@ RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std:
 
     placeHeader();
     connect(&engine_, &EventEngine::runningChanged, this, &RuleEditor::redraw);
+    Theme::follow(this, [this] { redraw(); });
     rebuildGrid();
     redraw();
 }
@@ -122,7 +123,7 @@ QWidget* RuleEditor::sectionTitle(const QString& symbol, const QString& text, QW
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto* icon = new QLabel(title);
-    icon->setPixmap(Icons::pixmap(symbol, Theme::accent(), 17));
+    Theme::setPixmap(icon, symbol, Theme::accent, 17);
     auto* label = new QLabel(text, title);
     Theme::makeHeadline(label, 12);
     row->addWidget(icon);
@@ -176,7 +177,7 @@ QWidget* RuleEditor::buildKeySection(QWidget* parent) {
         QStringLiteral("좌우 Command·Option·Control·Shift 단독 탭도 선택할 수 있습니다. 권한 없이도 이 "
                        "앱 안에서 설정할 수 있습니다."),
         section);
-    Theme::makeCaption(caption, Theme::secondaryText());
+    Theme::makeCaption(caption, Theme::secondaryText);
     column->addWidget(caption);
     return section;
 }
@@ -212,14 +213,14 @@ QWidget* RuleEditor::buildActionSection(QWidget* parent) {
     gridLayout_->setColumnStretch(1, 1);
     column->addWidget(grid_);
 
-    currentAction_ = new IconText(QStringLiteral("checkmark"), QString(), Theme::accentText(), section);
+    currentAction_ = new IconText(QStringLiteral("checkmark"), QString(), Theme::accentText, section);
     currentAction_->setObjectName(QStringLiteral("currentAction"));
     currentAction_->setBold(true);
     column->addWidget(currentAction_);
 
     outputButton_ = new QPushButton(section);
     outputButton_->setObjectName(QStringLiteral("outputButton"));
-    outputButton_->setIcon(Icons::icon(QStringLiteral("keyboard"), Theme::accent()));
+    Theme::setIcon(outputButton_, QStringLiteral("keyboard"), Theme::accent);
     connect(outputButton_, &QPushButton::clicked, this, &RuleEditor::openOutputRecorder);
     auto* outputRow = new QHBoxLayout;
     outputRow->addWidget(outputButton_);
@@ -228,7 +229,7 @@ QWidget* RuleEditor::buildActionSection(QWidget* parent) {
 
     hint_ = new QLabel(section);
     hint_->setObjectName(QStringLiteral("hintLabel"));
-    Theme::makeCaption(hint_, Theme::secondaryText());
+    Theme::makeCaption(hint_, Theme::secondaryText);
     column->addWidget(hint_);
     return section;
 }
@@ -240,12 +241,12 @@ QWidget* RuleEditor::buildFooter(QWidget* parent) {
     auto* note = new QLabel(
         QStringLiteral("보조키는 단독 탭에만 적용됩니다.\n조합키로 사용하면 원래 동작을 유지합니다."),
         footer);
-    Theme::makeCaption(note, Theme::secondaryText());
+    Theme::makeCaption(note, Theme::secondaryText);
     row->addWidget(note, 1);
     auto* remove = new QPushButton(QStringLiteral("삭제"), footer);
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setProperty("destructive", true);
-    remove->setIcon(Icons::icon(QStringLiteral("trash"), Theme::red()));
+    Theme::setIcon(remove, QStringLiteral("trash"), Theme::red);
     connect(remove, &QPushButton::clicked, this, [this] {
         if (onDelete_) {
             onDelete_();
@@ -414,7 +415,7 @@ void RuleEditor::redraw() {
     for (ActionTile* tile : tiles_) {
         tile->setCurrent(tile->action() == rule.action);
     }
-    currentAction_->set(QStringLiteral("checkmark"), ActionLook::title(rule.action), Theme::accentText());
+    currentAction_->set(QStringLiteral("checkmark"), ActionLook::title(rule.action), Theme::accentText);
     const bool shortcut = rule.action == Action::shortcut;
     outputButton_->setVisible(shortcut);
     outputButton_->setText(rule.output ? labelOf(*rule.output) : QStringLiteral("실행할 단축키 선택…"));
@@ -425,17 +426,17 @@ void RuleEditor::redraw() {
 
     if (!rule.trigger) {
         stateLine_->set(QStringLiteral("exclamationmark.triangle.fill"),
-                        QStringLiteral("먼저 바꿀 키를 설정하면 규칙을 켤 수 있습니다."), Theme::orange());
+                        QStringLiteral("먼저 바꿀 키를 설정하면 규칙을 켤 수 있습니다."), Theme::orange);
     } else if (rule.enabled && engine_.running()) {
         stateLine_->set(QStringLiteral("checkmark.circle.fill"), QStringLiteral("규칙이 켜져 있습니다"),
-                        Theme::green());
+                        Theme::green);
     } else if (rule.enabled) {
         stateLine_->set(QStringLiteral("clock"),
-                        QStringLiteral("규칙은 저장됐습니다 · 전역 매핑 권한 대기 중"), Theme::orange());
+                        QStringLiteral("규칙은 저장됐습니다 · 전역 매핑 권한 대기 중"), Theme::orange);
     } else {
         stateLine_->set(QStringLiteral("info.circle"),
                         QStringLiteral("준비되면 위의 ‘사용’을 켜세요. 변경 사항은 자동 저장됩니다."),
-                        Theme::secondaryText());
+                        Theme::secondaryText);
     }
 }
 

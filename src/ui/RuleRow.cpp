@@ -49,9 +49,8 @@ RuleRow::RuleRow(QWidget* parent)
             small->setFont(font);
         }
     }
-    trigger_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
-    action_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
-    conflict_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::red())));
+    Theme::setTextColour(action_, Theme::secondaryText);
+    Theme::setTextColour(conflict_, Theme::red);
     for (QLabel* label : {name_, trigger_, action_, conflict_}) {
         label->setWordWrap(true);
         lines->addWidget(label);

@@ -47,6 +47,7 @@ RulesPage::RulesPage(ContentView& window, QWidget* parent) : QWidget(parent), wi
 
     connect(&window_.store(), &Store::configChanged, this, &RulesPage::redraw);
     connect(&window_, &ContentView::selectedChanged, this, &RulesPage::redraw);
+    Theme::follow(this, [this] { redraw(); });
     redraw();
 }
 
@@ -80,7 +81,7 @@ QWidget* RulesPage::buildEmptyState() {
     column->setSpacing(12);
     column->addStretch(1);
     auto* icon = new QLabel(empty);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("keyboard.badge.ellipsis"), Theme::accent(), 66));
+    Theme::setPixmap(icon, QStringLiteral("keyboard.badge.ellipsis"), Theme::accent, 66);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("자주 쓰는 키부터 바꿔 보세요."), empty);
@@ -143,7 +144,7 @@ QWidget* RulesPage::buildRulesAndEditor() {
     auto* column = new QVBoxLayout(placeholder_);
     column->addStretch(1);
     auto* icon = new QLabel(placeholder_);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("cursorarrow.click"), Theme::secondaryText(), 40));
+    Theme::setPixmap(icon, QStringLiteral("cursorarrow.click"), Theme::secondaryText, 40);
     icon->setAlignment(Qt::AlignCenter);
     auto* text = new QLabel(QStringLiteral("왼쪽 규칙을 선택해 편집하세요"), placeholder_);
     Theme::makeSecondary(text);

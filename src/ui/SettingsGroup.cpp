@@ -18,7 +18,7 @@ SettingsGroup::SettingsGroup(const QString& title, QWidget* parent) : QWidget(pa
     column->addWidget(heading);
 
     auto* card = new Card(this);
-    card->setFill(Theme::controlBackground());
+    card->setFill(Theme::controlBackground);
     card->setRadius(10);
     box_ = card;
     body_ = new QVBoxLayout(card);
@@ -30,7 +30,7 @@ SettingsGroup::SettingsGroup(const QString& title, QWidget* parent) : QWidget(pa
 void SettingsGroup::addCaption(const QString& text) {
     auto* caption = new QLabel(text, box_);
     caption->setObjectName(QStringLiteral("groupCaption"));
-    Theme::makeCaption(caption, Theme::secondaryText());
+    Theme::makeCaption(caption, Theme::secondaryText);
     body_->addWidget(caption);
 }
 

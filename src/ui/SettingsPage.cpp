@@ -51,9 +51,9 @@ const QString monitorCaption = QStringLiteral(
     "DisplayLink are not supported by this backend. No software dimming is applied automatically. If "
     "unavailable, use the monitor menu or a compatible utility such as ddcui.");
 
-QLabel* smallLabel(QWidget* parent, const QColor& colour) {
+QLabel* smallLabel(QWidget* parent, Theme::Role role) {
     auto* label = new QLabel(parent);
-    Theme::makeCaption(label, colour);
+    Theme::makeCaption(label, role);
     return label;
 }
 
@@ -140,7 +140,7 @@ SettingsGroup* SettingsPage::buildLoginGroup() {
     loginState_->setObjectName(QStringLiteral("loginState"));
     Theme::makeSecondary(loginState_);
     group->body()->addWidget(loginState_);
-    loginError_ = smallLabel(box, Theme::red());
+    loginError_ = smallLabel(box, Theme::red);
     loginError_->setObjectName(QStringLiteral("loginError"));
     loginError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     group->body()->addWidget(loginError_);
@@ -231,7 +231,7 @@ SettingsGroup* SettingsPage::buildMonitorGroup() {
     scan_->setObjectName(QStringLiteral("scanButton"));
     connect(scan_, &QPushButton::clicked, this, [this] { model_.displays().scan(); });
     scanRow->addWidget(scan_, 0, Qt::AlignVCenter);
-    report_ = smallLabel(box, Theme::secondaryText());
+    report_ = smallLabel(box, Theme::secondaryText);
     report_->setObjectName(QStringLiteral("scanReport"));
     report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     scanRow->addWidget(report_, 1, Qt::AlignVCenter);
@@ -374,7 +374,7 @@ void SettingsPage::showDisplayDetails() {
         bold.setWeight(QFont::Bold);
         name->setFont(bold);
         auto* detail =
-            smallLabel(entry, MonitorPicker::readable(display) ? Theme::secondaryText() : Theme::orange());
+            smallLabel(entry, MonitorPicker::readable(display) ? Theme::secondaryText : Theme::orange);
         detail->setObjectName(QStringLiteral("displayDetail"));
         detail->setText(display.detail);
         detail->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -89,7 +89,7 @@ SetupPage::SetupPage(AppModel& model, ContentView&, QWidget* parent) : QWidget(p
 
     auto* note = new QLabel(installationNote, this);
     note->setObjectName(QStringLiteral("installationNote"));
-    Theme::makeCaption(note, Theme::secondaryText());
+    Theme::makeCaption(note, Theme::secondaryText);
     column->addWidget(note);
     column->addStretch(1);
 

@@ -27,18 +27,17 @@ Shell::Shell(AppModel& model, ContentView& window, QObject* parent)
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
 
     tray_->setToolTip(QStringLiteral("Corvantis"));
-    QIcon fallback = Icons::icon(QStringLiteral("keyboard"), Theme::primaryText());
-    tray_->setIcon(QIcon::fromTheme(Icons::themeName(QStringLiteral("keyboard")), fallback));
     tray_->setContextMenu(menu_);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) {
             showWindow();
         }
     });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_->show();
+    // Asking for the tray is a blocking call to the desktop, so it waits for the window's first paint.
+    if (window.painted()) {
+        QMetaObject::invokeMethod(this, &Shell::placeTrayItem, Qt::QueuedConnection);
     } else {
-        window.showApplicationMenu();
+        connect(&window, &ContentView::firstPainted, this, &Shell::placeTrayItem);
     }
 
     // Closing the window hides it; the tap and the tray item stay.
@@ -49,6 +48,20 @@ Shell::Shell(AppModel& model, ContentView& window, QObject* parent)
 
 Shell::~Shell() {
     delete menu_;
+}
+
+void Shell::placeTrayItem() {
+    if (placed_ || !window_) {
+        return;
+    }
+    placed_ = true;
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        const QIcon fallback = Icons::icon(QStringLiteral("keyboard"), Theme::primaryText());
+        tray_->setIcon(QIcon::fromTheme(Icons::themeName(QStringLiteral("keyboard")), fallback));
+        tray_->show();
+    } else {
+        window_->showApplicationMenu();
+    }
 }
 
 bool Shell::trayShown() const {

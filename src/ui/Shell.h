@@ -23,8 +23,12 @@ class Shell : public QObject {
 
     // Brings the main window to the front, opening it again if it was closed.
     void showWindow();
-    // Whether the desktop offered a tray to put the item in.
+    // Shows the tray item, or the window's application menu when the desktop has no tray. Runs once,
+    // after the window's first paint.
+    void placeTrayItem();
+    // Whether the tray item has been placed (see placeTrayItem) and the desktop offered a tray for it.
     bool trayShown() const;
+    bool trayItemPlaced() const { return placed_; }
     QMenu* menu() const { return menu_; }
 
   private:
@@ -35,6 +39,7 @@ class Shell : public QObject {
     QMenu* menu_;
     QAction* pauseEntry_;
     QSystemTrayIcon* tray_;
+    bool placed_ = false;
 };
 
 }  // namespace corvantis

@@ -45,8 +45,7 @@ Sidebar::Sidebar(ContentView& window, QWidget* parent) : QWidget(parent), window
     captionFont.setWeight(QFont::Bold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     caption->setFont(captionFont);
-    caption->setStyleSheet(
-        QStringLiteral("color: %1; padding-left: 2px;").arg(Theme::css(Theme::secondaryText())));
+    Theme::setTextColour(caption, Theme::secondaryText, QStringLiteral(" padding-left: 2px;"));
     column->addWidget(caption);
     column->addSpacing(4);
 
@@ -73,7 +72,7 @@ QWidget* Sidebar::buildBrand() {
     row->setContentsMargins(4, 0, 0, 0);
     row->setSpacing(10);
     auto* icon = new QLabel(brand);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("keyboard.fill"), Theme::accent(), 30));
+    Theme::setPixmap(icon, QStringLiteral("keyboard.fill"), Theme::accent, 30);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -90,7 +89,7 @@ QWidget* Sidebar::buildBrand() {
     taglineFont.setWeight(QFont::DemiBold);
     taglineFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
     tagline->setFont(taglineFont);
-    tagline->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::secondaryText())));
+    Theme::setTextColour(tagline, Theme::secondaryText);
     texts->addWidget(name);
     texts->addWidget(tagline);
     row->addLayout(texts, 1);
@@ -112,7 +111,7 @@ QWidget* Sidebar::buildNewProfileRow() {
     add->setObjectName(QStringLiteral("addProfileButton"));
     add->setAccessibleName(QStringLiteral("Add profile"));
     add->setToolTip(QStringLiteral("Add profile"));
-    add->setIcon(Icons::icon(QStringLiteral("plus"), Theme::accent()));
+    Theme::setIcon(add, QStringLiteral("plus"), Theme::accent);
     add->setIconSize(QSize(14, 14));
     add->setFixedSize(32, 32);
     add->setStyleSheet(QStringLiteral("QPushButton { padding: 0; }"));

@@ -1,5 +1,6 @@
 #include "Theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
@@ -7,6 +8,9 @@
 #include <QPalette>
 #include <QStringList>
 #include <cmath>
+
+#include "Icons.h"
+#include "SchemeNotifier.h"
 
 namespace corvantis::Theme {
 
@@ -335,6 +339,39 @@ void apply(QApplication& app) {
     app.setStyleSheet(styleSheet());
 }
 
+void switchScheme(QApplication& app, Scheme scheme) {
+    if (scheme == current) {
+        return;
+    }
+    setScheme(scheme);
+    apply(app);
+    emit SchemeNotifier::instance().changed();
+}
+
+void follow(QObject* owner, std::function<void()> restyle) {
+    QObject::connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, owner, std::move(restyle));
+}
+
+void setTextColour(QLabel* label, Role role, const QString& moreStyle) {
+    auto restyle = [label, role, moreStyle] {
+        label->setStyleSheet(QStringLiteral("color: %1;%2").arg(css(role()), moreStyle));
+    };
+    restyle();
+    follow(label, restyle);
+}
+
+void setPixmap(QLabel* label, const QString& symbol, Role role, int size) {
+    auto restyle = [label, symbol, role, size] { label->setPixmap(Icons::pixmap(symbol, role(), size)); };
+    restyle();
+    follow(label, restyle);
+}
+
+void setIcon(QAbstractButton* button, const QString& symbol, Role role) {
+    auto restyle = [button, symbol, role] { button->setIcon(Icons::icon(symbol, role())); };
+    restyle();
+    follow(button, restyle);
+}
+
 QFont monospace(int pointSize, QFont::Weight weight) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"),
@@ -353,16 +390,16 @@ QFont text(double pointSize, QFont::Weight weight) {
     return font;
 }
 
-void makeCaption(QLabel* label, const QColor& colour) {
+void makeCaption(QLabel* label, Role role) {
     QFont font = label->font();
     font.setPointSizeF(9);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(css(colour)));
+    setTextColour(label, role);
     label->setWordWrap(true);
 }
 
 void makeSecondary(QLabel* label) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(css(secondaryText())));
+    setTextColour(label, secondaryText);
     label->setWordWrap(true);
 }
 

@@ -3,10 +3,13 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QApplication;
 class QLabel;
+class QObject;
 class QPainter;
 class QPalette;
 class QRectF;
@@ -15,7 +18,8 @@ class QWidget;
 namespace corvantis::Theme {
 
 // Light follows the look of the original design; dark is the same theme for a dark desktop. The
-// scheme is chosen before the window is built (see apply), so every colour below answers for it.
+// scheme is chosen before the window is built (see apply) and may change while it runs (see
+// switchScheme), so every colour below answers for the scheme of the moment.
 enum class Scheme { light, dark };
 void setScheme(Scheme scheme);
 // Whether a palette (the platform theme's, before ours replaces it) is a dark one.
@@ -51,11 +55,25 @@ QColor switchTrack();
 // A faint wash over the window (hovered navigation entries, the version badge).
 QColor faintFill();
 
+// A colour by its role (one of the functions above), so it can be looked up again after a change.
+using Role = QColor (*)();
+
 // Hex form "#rrggbb" or "rgba(r,g,b,a)" for style sheets.
 QString css(const QColor& colour);
 
 // Fonts, application-wide style sheet and palette; Korean text needs a CJK face first in the family list.
 void apply(QApplication& app);
+// Changes the scheme of the running program: palette and style sheet, then every follower below.
+void switchScheme(QApplication& app, Scheme scheme);
+
+// Runs `restyle` after every scheme change while `owner` lives: for widgets that keep a colour, in a
+// style sheet or a tinted picture, rather than looking it up as they paint.
+void follow(QObject* owner, std::function<void()> restyle);
+// A label's text in a role's colour (its style sheet), kept in step with the scheme.
+void setTextColour(QLabel* label, Role role, const QString& moreStyle = QString());
+// A symbol drawn in a role's colour, as a label's picture or a button's icon, kept in step.
+void setPixmap(QLabel* label, const QString& symbol, Role role, int size);
+void setIcon(QAbstractButton* button, const QString& symbol, Role role);
 
 // The ring every focusable control draws while it has the keyboard focus.
 void paintFocusRing(QPainter& painter, const QRectF& box, double radius);
@@ -78,7 +96,7 @@ QFont monospace(int pointSize, QFont::Weight weight = QFont::Normal);
 QFont text(double pointSize, QFont::Weight weight = QFont::Normal);
 
 // Shortcuts for the text roles the pages use, so every label of a role looks the same.
-void makeCaption(QLabel* label, const QColor& colour);
+void makeCaption(QLabel* label, Role role);
 void makeSecondary(QLabel* label);
 void makeHeadline(QLabel* label, int pointSize = 13);
 

@@ -26,11 +26,11 @@ TriggerTile::TriggerTile(QWidget* parent)
     key_->setFont(Theme::monospace(16, QFont::DemiBold));
     key_->setWordWrap(true);
     line_->setText(QStringLiteral("클릭해서 키 누르기 / 화면에서 선택"));
-    Theme::makeCaption(line_, Theme::secondaryText());
+    Theme::makeCaption(line_, Theme::secondaryText);
     texts->addWidget(key_);
     texts->addWidget(line_);
     row->addLayout(texts, 1);
-    pencil_->setPixmap(Icons::pixmap(QStringLiteral("pencil"), Theme::accent(), 18));
+    Theme::setPixmap(pencil_, QStringLiteral("pencil"), Theme::accent, 18);
     row->addWidget(pencil_, 0, Qt::AlignVCenter);
     for (QWidget* child :
          {static_cast<QWidget*>(key_), static_cast<QWidget*>(line_), static_cast<QWidget*>(pencil_)}) {

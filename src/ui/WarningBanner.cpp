@@ -26,7 +26,7 @@ WarningBanner::WarningBanner(ContentView& window, QWidget* parent)
     row->setContentsMargins(28, 12, 28, 12);
     row->setSpacing(12);
     auto* icon = new QLabel(this);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("info.circle.fill"), Theme::orange(), 20));
+    Theme::setPixmap(icon, QStringLiteral("info.circle.fill"), Theme::orange, 20);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

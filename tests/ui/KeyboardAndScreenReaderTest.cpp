@@ -272,6 +272,9 @@ TEST(ReturnKey, PressesTheFocusedTileAndTheFocusComesBackAfterTheSheet) {
 TEST(ScreenReader, FieldsAndPickersAreAnnouncedByTheirLabels) {
     Window window(true);
     showActive(window);
+    // The profile name field lives on Settings, which is built on its first visit.
+    window.view().setPage(ContentView::settingsPage);
+    window.view().setPage(ContentView::rulesPage);
     openRule(window);
     struct Case {
         const char* object;
@@ -437,10 +440,25 @@ TEST(EngineCard, SaysWhyItCannotRunAndLeadsToSetup) {
     EXPECT_FALSE(reason->isVisible());
 }
 
+// Asking the desktop for its tray blocks, so neither the tray item nor the menu exists before the
+// window's first paint; right after it, one of them does.
+TEST(PauseEntry, TheTrayIsAskedForOnlyAfterTheFirstPaint) {
+    Window window(true);
+    Shell shell(window.model(), window.view());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shell.trayItemPlaced());
+    EXPECT_EQ(window.view().applicationMenu(), nullptr);
+    showActive(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window.view().painted(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shell.trayItemPlaced(), 30000);
+    EXPECT_NE(shell.trayShown(), window.view().applicationMenu() != nullptr);
+}
+
 TEST(PauseEntry, WithoutATrayTheWindowCarriesTheApplicationMenu) {
     Window window(true);
     showActive(window);
     Shell shell(window.model(), window.view());
+    QTRY_VERIFY_WITH_TIMEOUT(shell.trayItemPlaced(), 30000);
     if (shell.trayShown()) {
         GTEST_SKIP() << "this display has a tray";
     }

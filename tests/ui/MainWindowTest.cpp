@@ -211,6 +211,7 @@ TEST(RulesPage, CreatingProfilesKeepsTheTypedNameClosesTheEditorAndStopsRecordin
 TEST(RulesPage, ChoosingAnotherProfileClosesTheEditorAndItsRecorder) {
     Window window(false);
     window.show();
+    window.view().setPage(ContentView::rulesPage);
     window.view().createProfile(QStringLiteral("Second"));
     window.select(window.store().add());
     window.editor()->openSourceRecorder();

@@ -50,8 +50,13 @@ class PagesFixture : public ::testing::Test {
         model.reset();
     }
 
+    // The window with every page built (pages are otherwise built on their first visit), on Rules.
     ContentView& open() {
         window = std::make_unique<ContentView>(*model);
+        for (const QString& page : {ContentView::setupPage, ContentView::diagnosticsPage,
+                                    ContentView::settingsPage, ContentView::rulesPage}) {
+            window->setPage(page);
+        }
         return *window;
     }
 

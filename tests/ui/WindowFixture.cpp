@@ -66,7 +66,12 @@ void Window::select(const Uuid& id) {
 }
 
 RuleEditor* Window::editor() const {
-    return view_->findChild<RulesPage*>()->editor();
+    // A window not shown yet builds no page; on Rules, asking for its editor builds it.
+    if (view_->page() == ContentView::rulesPage) {
+        view_->setPage(ContentView::rulesPage);
+    }
+    auto* rules = view_->findChild<RulesPage*>();
+    return rules ? rules->editor() : nullptr;
 }
 
 RecorderSheet* Window::sheet() const {

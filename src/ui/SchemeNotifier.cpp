@@ -1,0 +1,10 @@
+#include "SchemeNotifier.h"
+
+namespace corvantis {
+
+SchemeNotifier& SchemeNotifier::instance() {
+    static SchemeNotifier notifier;
+    return notifier;
+}
+
+}  // namespace corvantis

@@ -1,0 +1,127 @@
+// What the window builds before its first paint, and how it follows the desktop's colour scheme
+// while it runs.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSet>
+
+#include "DiagnosticsPage.h"
+#include "RulesPage.h"
+#include "SettingsPage.h"
+#include "SetupPage.h"
+#include "Store.h"
+#include "Theme.h"
+#include "WindowFixture.h"
+
+namespace corvantis {
+namespace {
+
+struct BuiltPages {
+    bool rules, setup, diagnostics, settings;
+    bool operator==(const BuiltPages&) const = default;
+};
+
+BuiltPages built(Window& window) {
+    return {window.find<RulesPage>(QStringLiteral("rulesPage")) != nullptr,
+            window.find<SetupPage>(QString()) != nullptr, window.find<DiagnosticsPage>(QString()) != nullptr,
+            window.find<SettingsPage>(QString()) != nullptr};
+}
+
+TEST(StartUp, OnlyThePageTheWindowOpensOnIsBuiltThenEachOnItsFirstVisit) {
+    {
+        SCOPED_TRACE("engine running: opens on Rules");
+        Window window(true);
+        window.show();
+        EXPECT_EQ(built(window), (BuiltPages{true, false, false, false}));
+        window.view().setPage(ContentView::settingsPage);
+        EXPECT_EQ(built(window), (BuiltPages{true, false, false, true}));
+        window.view().setPage(ContentView::rulesPage);
+        window.view().setPage(ContentView::settingsPage);
+        EXPECT_EQ(window.view().findChildren<SettingsPage*>().size(), 1) << "built once";
+    }
+    {
+        SCOPED_TRACE("no permissions: opens on Setup");
+        Window window(false);
+        window.show();
+        EXPECT_EQ(window.view().page(), ContentView::setupPage);
+        EXPECT_EQ(built(window), (BuiltPages{false, true, false, false}));
+        window.view().setPage(ContentView::diagnosticsPage);
+        EXPECT_EQ(built(window), (BuiltPages{false, true, true, false}));
+    }
+}
+
+// Every colour a role has in one scheme and not in the other, as style sheets write them.
+QSet<QString> onlyIn(Theme::Scheme scheme) {
+    const Theme::Role roles[] = {
+        Theme::accentText,        Theme::green,         Theme::orange,        Theme::red,
+        Theme::primaryText,       Theme::secondaryText, Theme::disabledText,  Theme::windowBackground,
+        Theme::controlBackground, Theme::surface,       Theme::surfaceHover,  Theme::surfacePressed,
+        Theme::cardFill,          Theme::separator,     Theme::strongOutline, Theme::switchTrack,
+        Theme::faintFill};
+    auto collect = [&](Theme::Scheme in) {
+        Theme::setScheme(in);
+        QSet<QString> colours;
+        for (Theme::Role role : roles) {
+            colours << Theme::css(role());
+        }
+        return colours;
+    };
+    const Theme::Scheme before = Theme::scheme();
+    const Theme::Scheme other = scheme == Theme::Scheme::dark ? Theme::Scheme::light : Theme::Scheme::dark;
+    QSet<QString> only = collect(scheme) - collect(other);
+    Theme::setScheme(before);
+    return only;
+}
+
+// Widgets whose own style sheet still names a colour of the scheme left behind.
+QStringList stale(QWidget* top, const QSet<QString>& oldColours) {
+    QStringList found;
+    for (QWidget* widget : top->findChildren<QWidget*>()) {
+        for (const QString& colour : oldColours) {
+            if (widget->styleSheet().contains(colour, Qt::CaseInsensitive)) {
+                found << QStringLiteral("%1 (%2): %3")
+                             .arg(widget->objectName(),
+                                  QString::fromLatin1(widget->metaObject()->className()), colour);
+            }
+        }
+    }
+    return found;
+}
+
+double lightness(QWidget* widget) {
+    const QImage picture = widget->grab().toImage();
+    return QColor(picture.pixel(picture.width() - 4, picture.height() - 4)).lightnessF();
+}
+
+// The desktop turns dark and back while the window is open on a rule: every page, built before or
+// after the change, takes the new scheme, including what keeps colours in style sheets.
+TEST(LiveScheme, EveryPageFollowsADesktopSwitchWhileOpen) {
+    ASSERT_EQ(Theme::scheme(), Theme::Scheme::light);
+    Window window(true);
+    window.view().resize(1000, 700);
+    window.show();
+    window.store().starter();
+    window.select(window.store().profile().rules.front().id);
+    window.view().setPage(ContentView::diagnosticsPage);
+    window.view().setPage(ContentView::rulesPage);
+    Window::settle();
+    ASSERT_GT(lightness(&window.view()), 0.8);
+
+    for (Theme::Scheme scheme : {Theme::Scheme::dark, Theme::Scheme::light}) {
+        SCOPED_TRACE(scheme == Theme::Scheme::dark ? "to dark" : "back to light");
+        const Theme::Scheme left = Theme::scheme();
+        Theme::switchScheme(*qApp, scheme);
+        for (const QString& page : {ContentView::rulesPage, ContentView::setupPage,
+                                    ContentView::diagnosticsPage, ContentView::settingsPage}) {
+            window.view().setPage(page);
+        }
+        window.view().setPage(ContentView::rulesPage);
+        Window::settle();
+        EXPECT_EQ(stale(&window.view(), onlyIn(left)), QStringList());
+        EXPECT_EQ(window.view().palette().color(QPalette::Window), Theme::windowBackground());
+        EXPECT_EQ(lightness(&window.view()) < 0.5, scheme == Theme::Scheme::dark);
+    }
+}
+
+}  // namespace
+}  // namespace corvantis
