@@ -6,6 +6,7 @@
 #include "EventPoster.h"
 #include "EventTap.h"
 #include "FilePanels.h"
+#include "InputDeviceInventory.h"
 #include "InputSourceService.h"
 #include "LocalEventMonitor.h"
 #include "LoginItemService.h"
@@ -29,6 +30,8 @@ struct Platform {
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<FilePanels> filePanels;
     std::unique_ptr<ToolRunner> tools;
+    // Last: it may look at the tap's grabs, so it goes first.
+    std::unique_ptr<InputDeviceInventory> inputDevices;
 };
 
 }  // namespace corvantis

@@ -1,7 +1,10 @@
 #include "LinuxPlatform.h"
 
+#include <utility>
+
 #include "DesktopInputSources.h"
 #include "DesktopWorkspace.h"
+#include "EvdevDeviceInventory.h"
 #include "EvdevTap.h"
 #include "LinuxPermissions.h"
 #include "LinuxStandardShortcuts.h"
@@ -17,7 +20,9 @@ namespace corvantis {
 std::unique_ptr<Platform> makeLinuxPlatform() {
     auto platform = std::make_unique<Platform>();
     auto keyboard = std::make_shared<VirtualKeyboard>();
-    platform->tap = std::make_unique<EvdevTap>(keyboard);
+    auto tap = std::make_unique<EvdevTap>(keyboard);
+    platform->inputDevices = std::make_unique<EvdevDeviceInventory>(*tap);
+    platform->tap = std::move(tap);
     platform->poster = std::make_unique<UinputPoster>(keyboard);
     platform->localMonitor = std::make_unique<QtLocalEventMonitor>();
     platform->permissions = std::make_unique<LinuxPermissions>();
