@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "DeviceChecks.h"
 #include "GuestPlatform.h"
 #include "GuestSession.h"
 #include "KeyVocabulary.h"
@@ -103,6 +104,7 @@ void KeyboardChecks::run() {
     recording();
     emergencyPause();
     hotPlug();
+    DeviceChecks(checks_, *virtual_, [this] { return matches(rules_.media); }).run();
     stalledMainThread();
     hungSoundServer();
     latency();
