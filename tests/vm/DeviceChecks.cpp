@@ -86,12 +86,13 @@ std::string describeEvents(const std::vector<input_event>& events) {
 // The copy the tap made of a node, read as the desktop reads it.
 class MirrorStream {
   public:
-    // Waits for the copy of the device called `name`.
-    static std::unique_ptr<MirrorStream> find(const std::string& name, std::chrono::milliseconds timeout) {
+    // Waits for the copy of the device called `name`: the other node of that name.
+    static std::unique_ptr<MirrorStream> find(const std::string& name, const std::string& source,
+                                              std::chrono::milliseconds timeout) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         do {
             for (const auto& entry : std::filesystem::directory_iterator("/dev/input")) {
-                if (!entry.path().filename().string().starts_with("event"))
+                if (!entry.path().filename().string().starts_with("event") || entry.path() == source)
                     continue;
                 const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
                 libevdev* device = nullptr;
@@ -100,9 +101,7 @@ class MirrorStream {
                         ::close(fd);
                     continue;
                 }
-                const char* phys = libevdev_get_phys(device);
-                if (name == libevdev_get_name(device) && phys &&
-                    std::string(phys).starts_with(UinputMirror::physPrefix))
+                if (name == libevdev_get_name(device))
                     return std::unique_ptr<MirrorStream>(new MirrorStream(fd, device));
                 libevdev_free(device);
                 ::close(fd);
@@ -117,6 +116,10 @@ class MirrorStream {
     }
 
     const libevdev* device() const { return device_; }
+    std::string phys() const {
+        const char* phys = libevdev_get_phys(device_);
+        return phys ? phys : "";
+    }
 
     // Every event but the SYN_REPORTs, until `count` came or the time ran out.
     std::vector<input_event> collect(std::size_t count, std::chrono::milliseconds timeout) {
@@ -169,7 +172,7 @@ void DeviceChecks::lidSwitchOnAKeyNode() {
     if (!checks_.check(node != nullptr, "a hot-key node with a lid switch can be made"))
         return;
     const bool grabbed = waitForGrab(*node);
-    auto mirror = MirrorStream::find(extraButtons.name, 10s);
+    auto mirror = MirrorStream::find(extraButtons.name, node->node(), 10s);
     if (!checks_.check(grabbed && mirror, "a hot-key node with a lid switch is grabbed and copied",
                        "grabbed " + std::to_string(grabbed) + ", copy " + std::to_string(mirror != nullptr)))
         return;
@@ -178,6 +181,8 @@ void DeviceChecks::lidSwitchOnAKeyNode() {
     node->frame({make(EV_SW, SW_TABLET_MODE, 0)});
     node->frame({make(EV_SW, SW_LID, 0)});
     const auto got = mirror->collect(4, 3s);
+    checks_.check(mirror->phys().starts_with(UinputMirror::physPrefix),
+                  "the copy carries our mark in its phys", mirror->phys());
     checks_.check(describeEvents(got) == "SW_LID=1 SW_TABLET_MODE=1 SW_TABLET_MODE=0 SW_LID=0",
                   "closing the lid and folding the screen reach the desktop unchanged", describeEvents(got));
     virtual_.drain(0ms);
@@ -191,7 +196,7 @@ void DeviceChecks::mediaKeysBesideStrayPointerBits() {
     if (!checks_.check(node != nullptr, "a consumer-control node with stray pointer bits can be made"))
         return;
     const bool grabbed = waitForGrab(*node);
-    auto mirror = MirrorStream::find(consumerControl.name, 10s);
+    auto mirror = MirrorStream::find(consumerControl.name, node->node(), 10s);
     std::this_thread::sleep_for(300ms);  // past the action runner's guard against a rule firing twice
     virtual_.drain(0ms);
     const int before = mediaMatches_();
@@ -216,7 +221,7 @@ void DeviceChecks::keyboardWithTouchpad() {
     if (!checks_.check(node != nullptr, "a keyboard-and-touchpad node can be made"))
         return;
     const bool grabbed = waitForGrab(*node);
-    auto mirror = MirrorStream::find(description.name, 10s);
+    auto mirror = MirrorStream::find(description.name, node->node(), 10s);
     if (!checks_.check(grabbed && mirror, "a keyboard-and-touchpad node is grabbed and its touchpad copied",
                        "grabbed " + std::to_string(grabbed) + ", copy " + std::to_string(mirror != nullptr)))
         return;
