@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
+#include <linux/uinput.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
@@ -69,6 +71,8 @@ std::unique_ptr<UinputMirror> UinputMirror::create(const libevdev* source, const
         return nullptr;
     std::unique_ptr<libevdev, EvdevDeleter> description(libevdev_new());
     describe(description.get(), source);
+    // libevdev does not hand the phys to uinput; set on the descriptor before the device is made, it stays.
+    ::ioctl(fd, UI_SET_PHYS, libevdev_get_phys(description.get()));
     libevdev_uinput* device = nullptr;
     if (libevdev_uinput_create_from_device(description.get(), fd, &device) != 0) {
         ::close(fd);
