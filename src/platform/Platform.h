@@ -6,6 +6,7 @@
 #include "EventPoster.h"
 #include "EventTap.h"
 #include "FilePanels.h"
+#include "InputDeviceInventory.h"
 #include "InputSourceService.h"
 #include "LocalEventMonitor.h"
 #include "LoginItemService.h"
@@ -32,6 +33,8 @@ struct Platform {
     std::unique_ptr<ToolRunner> tools;
     // The desktop layout's modifier roles the tap follows; may be empty (fakes).
     std::unique_ptr<ModifierLayout> modifierLayout;
+    // Last: it may look at the tap's grabs, so it goes first.
+    std::unique_ptr<InputDeviceInventory> inputDevices;
 };
 
 }  // namespace corvantis

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "AppModel.h"
 #include "Card.h"
@@ -56,6 +57,13 @@ DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(status_);
 
+    devices_ = new QLabel(this);
+    devices_->setObjectName(QStringLiteral("inputDeviceList"));
+    devices_->setWordWrap(true);
+    devices_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Theme::makeCaption(devices_, Theme::secondaryText());
+    column->addWidget(devices_);
+
     column->addWidget(buildEventBox(), 1);
 
     // Which keys are modifiers on this desktop: what the tap reports in the flags above.
@@ -71,6 +79,9 @@ DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
     connect(&engine, &EventEngine::monitoringChanged, this, &DiagnosticsPage::showMonitoring);
     connect(&engine, &EventEngine::eventsChanged, this, &DiagnosticsPage::showEvents);
     connect(&engine, &EventEngine::runningChanged, this, &DiagnosticsPage::showTap);
+    // Nodes come and go with their access rights, which the permissions follow.
+    connect(&engine, &EventEngine::runningChanged, this, &DiagnosticsPage::showDevices);
+    connect(&model_, &AppModel::permissionsChanged, this, &DiagnosticsPage::showDevices);
     connect(&engine, &EventEngine::statusChanged, this, &DiagnosticsPage::showStatus);
     connect(&model_, &AppModel::permissionsChanged, this, &DiagnosticsPage::showSecureInput);
     Theme::follow(this, [this] { showSecureInput(); });
@@ -178,6 +189,45 @@ void DiagnosticsPage::showSecureInput() {
 
 void DiagnosticsPage::showStatus() {
     status_->setText(model_.engine().status());
+}
+
+QString DiagnosticsPage::deviceLine(const InputDeviceStatus& device) {
+    const QString detail = QString::fromStdString(device.detail);
+    QString state;
+    switch (device.state) {
+        case InputDeviceStatus::State::remapped:
+            state = detail.isEmpty() ? QStringLiteral("grabbed and remapped")
+                                     : QStringLiteral("grabbed and remapped; %1").arg(detail);
+            break;
+        case InputDeviceStatus::State::untouched:
+            state = QStringLiteral("passed through untouched: %1").arg(detail);
+            break;
+        case InputDeviceStatus::State::unreadable:
+            state = QStringLiteral("unreadable: %1").arg(detail);
+            break;
+    }
+    const QString node = QString::fromStdString(std::filesystem::path(device.node).filename().string());
+    const QString name =
+        device.name.empty() ? QStringLiteral("(unknown)") : QString::fromStdString(device.name);
+    return QStringLiteral("%1 · %2 — %3").arg(node, name, state);
+}
+
+void DiagnosticsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    showDevices();
+}
+
+// Reading the list opens every node, so only a page on screen asks for it.
+void DiagnosticsPage::showDevices() {
+    const auto* inventory = model_.platform().inputDevices.get();
+    if (!isVisible() || !inventory)
+        return;
+    QStringList lines{QStringLiteral("Input devices")};
+    for (const auto& device : inventory->devices())
+        lines.append(deviceLine(device));
+    if (lines.size() == 1)
+        lines.append(QStringLiteral("No input device found."));
+    devices_->setText(lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace corvantis

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "InputDeviceStatus.h"
+
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -13,9 +15,9 @@ class ContentView;
 class EventListView;
 class ToggleSwitch;
 
-// What the keyboard really delivers: the live event monitor's switch and lines, whether the tap runs
-// and whether Secure Input is on. The switch and the lines live in the engine, so they survive a
-// visit to another page; the page only shows them.
+// What the keyboard really delivers: the live event monitor's switch and lines, whether the tap runs,
+// whether Secure Input is on, and what the tap does with each input device. The switch and the lines live in
+// the engine, so they survive a visit to another page; the page only shows them.
 class DiagnosticsPage : public QWidget {
     Q_OBJECT
 
@@ -27,6 +29,11 @@ class DiagnosticsPage : public QWidget {
     DiagnosticsPage(AppModel& model, ContentView& window, QWidget* parent = nullptr);
 
     EventListView* eventList() const { return list_; }
+    // One line of the input-device list: the node, the device's name and what the tap does with it.
+    static QString deviceLine(const InputDeviceStatus& device);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     QWidget* buildControlRow();
@@ -37,6 +44,7 @@ class DiagnosticsPage : public QWidget {
     void showTap();
     void showSecureInput();
     void showStatus();
+    void showDevices();
 
     AppModel& model_;
     ToggleSwitch* monitorSwitch_ = nullptr;
@@ -44,6 +52,7 @@ class DiagnosticsPage : public QWidget {
     QLabel* tap_ = nullptr;
     QLabel* secureInput_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* devices_ = nullptr;
     QStackedWidget* box_ = nullptr;
     QLabel* empty_ = nullptr;
     EventListView* list_ = nullptr;

@@ -14,6 +14,7 @@ namespace corvantis {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::event;
 using testing::FakeDirectory;
 using testing::FakeKeyboard;
 using testing::key;
@@ -231,12 +232,18 @@ TEST_F(EvdevTapTest, AKeyboardHeldElsewhereIsGrabbedOnceItIsFreed) {
     EXPECT_TRUE(spinUntil([&] { return tap->grabbedCount() == 2u; }, 10s));
 }
 
-TEST_F(EvdevTapTest, InstallFailsWhenNoKeyboardCanBeGrabbed) {
+// An autostart before a wireless keyboard connects: the tap runs and takes the keyboard when it comes.
+TEST_F(EvdevTapTest, WithNoKeyboardYetTheTapWaitsForOne) {
     auto& busy = plug();
     busy.state->grabResult = InputDevice::GrabResult::busy;
-    plug(DeviceRole::mediaKeys);
-    EXPECT_FALSE(install());
-    EXPECT_FALSE(tap->installed());
+    ASSERT_TRUE(install());
+    EXPECT_TRUE(tap->installed());
+    EXPECT_EQ(tap->grabbedCount(), 0u);
+    auto& later = plug();
+    ASSERT_TRUE(spinUntil([&] { return later.state->grabbed.load(); }));
+    later.press(KEY_Z);
+    ASSERT_TRUE(waitForOutput(2));
+    EXPECT_EQ(recording->take(), (Written{key(KEY_Z, 1), syn()}));
 }
 
 TEST_F(EvdevTapTest, InstallFailsWithoutTheVirtualKeyboard) {
@@ -376,16 +383,6 @@ TEST_F(EvdevTapTest, AnUnpluggedKeyboardReleasesItsKeysAndTellsTheHandlerTheyWen
     EXPECT_EQ(this->seen()[4].flags, 0u) << "the unplugged Shift no longer counts";
 }
 
-TEST_F(EvdevTapTest, KeyboardsPluggedInLaterAreGrabbed) {
-    plug();
-    ASSERT_TRUE(install());
-    auto& later = plug();
-    ASSERT_TRUE(spinUntil([&] { return later.state->grabbed.load(); }));
-    later.press(KEY_Z);
-    ASSERT_TRUE(waitForOutput(2));
-    EXPECT_EQ(recording->take(), (Written{key(KEY_Z, 1), syn()}));
-}
-
 TEST_F(EvdevTapTest, TheDesktopsCapsLockReachesTheKeyboardsAndTheFlags) {
     auto& board = plug();
     auto& media = plug(DeviceRole::mediaKeys);
@@ -414,6 +411,77 @@ TEST_F(EvdevTapTest, TheCapsLockLedOfTheFirstKeyboardSeedsTheFlags) {
     board.press(KEY_A);
     ASSERT_TRUE(waitForSeen(1));
     EXPECT_EQ(seen()[0].flags, 0x10000u);
+}
+
+// A node with more than keys (a laptop's extra-buttons node with its lid switch, a keyboard cover with
+// its touchpad): what is no keyboard key goes to its mirror unchanged, frame by frame.
+class MirroredNodeTest : public EvdevTapTest {
+  protected:
+    FakeKeyboard& plugMirrored(DeviceRole role = DeviceRole::keyboard) {
+        auto& node = keyboards.emplace_back("/dev/input/event" + std::to_string(keyboards.size()), role);
+        node.state->needsMirror = true;
+        node.state->mirror = mirror;
+        hub->plug(node.device());
+        return node;
+    }
+    bool waitForMirror(std::size_t count) {
+        return spinUntil([&] { return mirror->size() >= count; });
+    }
+
+    std::shared_ptr<Recording> mirror = std::make_shared<Recording>();
+};
+
+TEST_F(MirroredNodeTest, SwitchesPointerAndButtonsGoToTheMirrorAndKeysAreRouted) {
+    decide = [](const KeyboardEvent& event) {
+        return event.keycode == 122 ? Verdict::suppress : Verdict::pass;  // F1
+    };
+    auto& node = plugMirrored();
+    ASSERT_TRUE(install());
+    ASSERT_EQ(node.state->mirrorsOpened, 1);
+
+    node.send(EV_SW, SW_LID, 1);
+    node.send(EV_SYN, SYN_REPORT, 0);
+    node.send(EV_REL, REL_X, 5);
+    node.send(EV_REL, REL_Y, -3);
+    node.send(EV_MSC, MSC_SCAN, 0x90001);
+    node.send(EV_KEY, BTN_LEFT, 1);
+    node.send(EV_SYN, SYN_REPORT, 0);
+    node.press(KEY_F1);  // swallowed: nothing of its frame anywhere
+    node.release(KEY_F1);
+    node.press(KEY_A);                     // its scan code is dropped, the key routed
+    node.send(EV_MSC, MSC_SCAN, 0xc00e2);  // a scan code with no key code goes on as it is
+    node.send(EV_SYN, SYN_REPORT, 0);
+
+    ASSERT_TRUE(waitForMirror(9));
+    ASSERT_TRUE(waitForOutput(2));
+    settle();
+    EXPECT_EQ(mirror->take(),
+              (Written{event(EV_SW, SW_LID, 1), syn(), event(EV_REL, REL_X, 5), event(EV_REL, REL_Y, -3),
+                       event(EV_MSC, MSC_SCAN, 0x90001), event(EV_KEY, BTN_LEFT, 1), syn(),
+                       event(EV_MSC, MSC_SCAN, 0xc00e2), syn()}));
+    EXPECT_EQ(recording->take(), (Written{key(KEY_A, 1), syn()}));
+    EXPECT_EQ(seen().size(), 3u) << "only keyboard keys are judged";
+}
+
+// The copy starts with every switch off; a lid closed before the start must read closed there.
+TEST_F(MirroredNodeTest, TheMirrorStartsWithTheSwitchesAsTheyAre) {
+    auto& node = plugMirrored(DeviceRole::mediaKeys);
+    node.state->switchesOn = {SW_LID, SW_TABLET_MODE};
+    ASSERT_TRUE(install());
+    EXPECT_EQ(mirror->take(), (Written{event(EV_SW, SW_LID, 1), event(EV_SW, SW_TABLET_MODE, 1), syn()}));
+}
+
+// Losing a lid switch or a touchpad is worse than losing a remap: without a mirror the node stays the
+// desktop's, and is not tried again until it is plugged anew.
+TEST_F(MirroredNodeTest, ANodeWhoseMirrorCannotBeMadeIsLeftToTheDesktop) {
+    auto& node = plugMirrored();
+    node.state->mirror = nullptr;
+    auto& plain = plug();
+    ASSERT_TRUE(install());
+    EXPECT_TRUE(plain.state->grabbed);
+    settle();
+    EXPECT_EQ(node.state->grabs, 0);
+    EXPECT_EQ(hub->forgotten, 0);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "DeviceAccessWatcher.h"
-#include "KeyCapabilities.h"
 #include "LinuxPermissions.h"
 #include "PrivateDbus.h"
 
@@ -57,14 +56,14 @@ class FakeDevices {
         file.close();
         file.setPermissions(mode);
     }
-    // An event node and its sysfs entry with the given name and key bitmap.
-    void addDevice(const QString& event, const QByteArray& name, const QByteArray& keys,
+    // An event node and its sysfs entry with the given name and phys.
+    void addDevice(const QString& event, const QByteArray& name, const QByteArray& phys = "",
                    QFileDevice::Permissions mode = QFileDevice::ReadOwner) {
         makeNode("dev/input/" + event, mode);
         const QString device = "sys/" + event + "/device";
-        QDir(root.path()).mkpath(device + "/capabilities");
+        QDir(root.path()).mkpath(device);
         write(device + "/name", name + "\n");
-        write(device + "/capabilities/key", keys + "\n");
+        write(device + "/phys", phys + "\n");
     }
 
     QTemporaryDir root;
@@ -76,11 +75,6 @@ class FakeDevices {
         file.write(text);
     }
 };
-
-// KEY_ENTER (28), KEY_LEFTSHIFT (42), KEY_A (30), KEY_Z (44), KEY_SPACE (57), as the kernel prints a
-// keyboard's bitmap: least significant word last.
-const QByteArray keyboardKeys = "100000000000000 0 0 200140050000000";
-const QByteArray mediaKeysOnly = "1c000000000000 0";
 
 void pump(int ms) {
     const QDeadlineTimer deadline(ms);
@@ -105,33 +99,23 @@ TEST(LinuxPermissions, AccessibilityIsTheRightToWriteUinput) {
     EXPECT_TRUE(LinuxPermissions(devices.paths()).accessibility());
 }
 
-TEST(LinuxPermissions, InputMonitoringIsTheRightToReadAKeyboardAsSysfsDescribesIt) {
+// The keyboards may all come later (a wireless one after an autostart): what counts is that the user
+// may read input nodes at all.
+TEST(LinuxPermissions, InputMonitoringIsTheRightToReadInputNodesOtherThanOurOwn) {
     FakeDevices devices;
     const LinuxPermissions permissions(devices.paths());
     EXPECT_FALSE(permissions.inputMonitoring()) << "no event node";
-    devices.addDevice("event0", "Media buttons", mediaKeysOnly);
-    devices.addDevice("event1", "Corvantis Virtual Keyboard", keyboardKeys);
+    devices.addDevice("event1", "Corvantis Virtual Keyboard");
+    devices.addDevice("event2", "Lid Switch", "corvantis/mirror/PNP0C0D/button/input0");
     devices.makeNode("dev/input/mouse0", QFileDevice::ReadOwner);
-    EXPECT_FALSE(permissions.inputMonitoring()) << "neither media keys nor our own keyboard count";
+    EXPECT_FALSE(permissions.inputMonitoring()) << "our own devices and legacy mouse nodes do not count";
     if (!runningAsRoot()) {
-        devices.addDevice("event2", "AT keyboard", keyboardKeys, QFileDevice::WriteOwner);
-        EXPECT_FALSE(permissions.inputMonitoring()) << "a keyboard the user may not read";
+        devices.addDevice("event3", "Power Button", "LNXPWRBN/button/input0", QFileDevice::WriteOwner);
+        EXPECT_FALSE(permissions.inputMonitoring()) << "a node the user may not read";
     }
-    devices.addDevice("event3", "AT keyboard", keyboardKeys);
-    EXPECT_TRUE(permissions.inputMonitoring());
+    devices.addDevice("event4", "Power Button", "LNXPWRBN/button/input0");
+    EXPECT_TRUE(permissions.inputMonitoring()) << "no keyboard needed";
     EXPECT_FALSE(permissions.secureInput());
-}
-
-TEST(KeyCapabilities, ReadsTheKernelsBitmap) {
-    const auto keyboard = KeyCapabilities::parse(keyboardKeys.toStdString());
-    EXPECT_TRUE(keyboard.hasAll({KEY_ENTER, KEY_LEFTSHIFT, KEY_A, KEY_Z, KEY_SPACE}));
-    EXPECT_TRUE(keyboard.has(KEY_MICMUTE)) << "bit 248, in the first of four words";
-    EXPECT_FALSE(keyboard.has(KEY_B));
-    EXPECT_FALSE(keyboard.has(KEY_MAX));
-    EXPECT_TRUE(KeyCapabilities::parse("4\n").has(2));
-    for (const char* broken : {"", "\n", "zz 4", "4-"}) {
-        EXPECT_FALSE(KeyCapabilities::parse(broken).has(2)) << broken;
-    }
 }
 
 TEST(DeviceAccessWatcher, ToldOfNodesAndAccessChangesButNotOfOtherDevices) {

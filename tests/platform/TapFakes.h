@@ -57,8 +57,15 @@ bool spinUntil(Predicate done, std::chrono::milliseconds limit = std::chrono::mi
     return true;
 }
 
+struct Recording;
+
 // What the test controls and observes of one fake device, shared with the device object the reader owns.
 struct DeviceState {
+    // The device sends more than keys; its mirror records into `mirror` (none: it cannot be made).
+    std::atomic<bool> needsMirror{false};
+    std::shared_ptr<Recording> mirror;
+    std::atomic<int> mirrorsOpened{0};
+    std::vector<unsigned> switchesOn;
     std::atomic<bool> keyHeld{false};
     std::atomic<InputDevice::GrabResult> grabResult{InputDevice::GrabResult::grabbed};
     std::atomic<int> grabs{0};
@@ -97,6 +104,12 @@ class PipeDevice : public InputDevice {
         state_->grabbed = false;
     }
     bool ledOn(unsigned led) override { return led == LED_CAPSL && state_->capsLed; }
+    bool needsMirror() const override { return state_->needsMirror; }
+    std::unique_ptr<OutputDevice> openMirror() override;
+    std::vector<unsigned> switchesOn() override {
+        std::lock_guard guard(state_->mutex);
+        return state_->switchesOn;
+    }
     void setLed(unsigned led, bool on) override {
         std::lock_guard guard(state_->mutex);
         state_->ledsSet.emplace_back(led, on);
@@ -289,6 +302,13 @@ inline auto recordingFactory(std::shared_ptr<Recording> recording) {
     };
 }
 
+inline std::unique_ptr<OutputDevice> PipeDevice::openMirror() {
+    if (!state_->mirror)
+        return nullptr;
+    ++state_->mirrorsOpened;
+    return std::make_unique<RecordingOutput>(state_->mirror);
+}
+
 inline void PrintTo(const Recording::Written& written, std::ostream* out) {
     *out << "{" << written.type << ", " << written.code << ", " << written.value << "}";
 }
@@ -298,6 +318,9 @@ inline Recording::Written key(unsigned code, int value) {
 }
 inline Recording::Written syn() {
     return {EV_SYN, SYN_REPORT, 0, {}};
+}
+inline Recording::Written event(unsigned type, unsigned code, int value) {
+    return {type, code, value, {}};
 }
 
 }  // namespace corvantis::testing

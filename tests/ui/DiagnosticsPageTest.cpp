@@ -13,6 +13,7 @@
 #include "EventEngine.h"
 #include "EventListModel.h"
 #include "EventListView.h"
+#include "FakeInputDeviceInventory.h"
 #include "KeyboardEvent.h"
 #include "PagesFixture.h"
 #include "Theme.h"
@@ -20,6 +21,17 @@
 
 namespace corvantis {
 namespace {
+
+using State = InputDeviceStatus::State;
+
+// A laptop's nodes: its keyboard, its hot-key node with the lid switch, a mouse, one node unreadable.
+const std::vector<InputDeviceStatus> laptopDevices{
+    {"AT Translated Set 2 keyboard", "/dev/input/event3", State::remapped, ""},
+    {"ThinkPad Extra Buttons", "/dev/input/event12", State::remapped,
+     "everything but its keys passes through unchanged"},
+    {"Logitech USB Receiver Mouse", "/dev/input/event5", State::untouched, "no keys to remap"},
+    {"", "/dev/input/event9", State::unreadable, "no permission to read it"},
+};
 
 KeyboardEvent keyDown(std::int64_t keycode) {
     KeyboardEvent event;
@@ -40,6 +52,9 @@ class DiagnosticsPageTest : public pagestest::PagesFixture {
         return static_cast<QStackedWidget*>(emptyText()->parentWidget())->currentWidget() == emptyText();
     }
     QStringList shownLines() { return list()->lines()->lines(); }
+    FakeInputDeviceInventory& inventory() {
+        return static_cast<FakeInputDeviceInventory&>(*model->platform().inputDevices);
+    }
     QString row(int index) { return list()->model()->index(index, 0).data().toString(); }
 };
 
@@ -136,6 +151,7 @@ TEST_F(DiagnosticsPageTest, Screenshot) {
         GTEST_SKIP() << "set CORVANTIS_PAGE_SCREENSHOTS to a folder to draw the page";
     }
     permissions->grantAll();
+    inventory().list = laptopDevices;
     window->show();
     engine().setMonitoring(true);
     // Right Option tapped, ⌘C, F5 held until it repeats, then the volume-up media key.
@@ -165,6 +181,26 @@ TEST_F(DiagnosticsPageTest, Screenshot) {
     media.data1 = (0 << 16) | (0x0A << 8);
     engine().receive(media);
     saveScreenshot(ContentView::diagnosticsPage, QSize(1120, 760), QStringLiteral("diagnostics.png"));
+}
+
+// The list opens every node, so it is read when the page is shown, and again when the nodes change.
+TEST_F(DiagnosticsPageTest, ListsEachInputDeviceAndWhatTheTapDoesWithIt) {
+    inventory().list = laptopDevices;
+    window->show();
+    window->setPage(ContentView::diagnosticsPage);
+    QCoreApplication::processEvents();
+    auto* devices = find<QLabel>(QStringLiteral("inputDeviceList"));
+    EXPECT_EQ(devices->text(),
+              QStringLiteral("Input devices\n"
+                             "event3 · AT Translated Set 2 keyboard — grabbed and remapped\n"
+                             "event12 · ThinkPad Extra Buttons — grabbed and remapped; "
+                             "everything but its keys passes through unchanged\n"
+                             "event5 · Logitech USB Receiver Mouse — passed through untouched: "
+                             "no keys to remap\n"
+                             "event9 · (unknown) — unreadable: no permission to read it"));
+    inventory().list.clear();
+    emit model->permissionsChanged();
+    EXPECT_EQ(devices->text(), QStringLiteral("Input devices\nNo input device found."));
 }
 
 }  // namespace

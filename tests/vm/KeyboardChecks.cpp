@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "DeviceChecks.h"
 #include "GuestPlatform.h"
 #include "GuestSession.h"
 #include "KeyVocabulary.h"
@@ -114,6 +115,7 @@ void KeyboardChecks::run() {
     emergencyPause();
     hotPlug();
     unplugMidHold();
+    DeviceChecks(checks_, *virtual_, [this] { return matches(rules_.media); }).run();
     stalledMainThread();
     hungSoundServer();
     latency();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KeyStream.h"
+#include "ReplayDevice.h"
 
 namespace corvantis::vmtest {
 namespace {
@@ -77,14 +78,7 @@ void PhysicalKeyboard::chord(std::initializer_list<unsigned> modifiers, unsigned
 }
 
 bool PhysicalKeyboard::grabbedByOther() const {
-    const int fd = ::open(node_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool busy = ::ioctl(fd, EVIOCGRAB, 1) < 0 && errno == EBUSY;
-    if (!busy)
-        ::ioctl(fd, EVIOCGRAB, 0);
-    ::close(fd);
-    return busy;
+    return vmtest::grabbedByOther(node_);
 }
 
 }  // namespace corvantis::vmtest

@@ -4,6 +4,7 @@
 #include "FakeEventPoster.h"
 #include "FakeEventTap.h"
 #include "FakeFilePanels.h"
+#include "FakeInputDeviceInventory.h"
 #include "FakeInputSourceService.h"
 #include "FakeLocalEventMonitor.h"
 #include "FakeLoginItemService.h"
@@ -27,6 +28,7 @@ std::unique_ptr<Platform> makeFakePlatform() {
     platform->workspace = std::make_unique<FakeWorkspace>();
     platform->filePanels = std::make_unique<FakeFilePanels>();
     platform->tools = std::make_unique<FakeToolRunner>();
+    platform->inputDevices = std::make_unique<FakeInputDeviceInventory>();
     return platform;
 }
 

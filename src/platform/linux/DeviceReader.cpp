@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "KeyboardKeys.h"
+
 namespace corvantis {
 namespace {
 
@@ -47,13 +49,6 @@ bool DeviceReader::start() {
     if (wakeFd_ < 0)
         return false;
     adopt(directory_->scan());
-    const bool anyKeyboard = std::any_of(sources_.begin(), sources_.end(), [](const auto& source) {
-        return !source->gone && !source->busy && source->device->role() == DeviceRole::keyboard;
-    });
-    if (!anyKeyboard) {
-        stop();
-        return false;
-    }
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -130,7 +125,7 @@ void DeviceReader::tryGrab(Source& source) {
         source.gone = true;
         return;
     }
-    if (device.anyKeyDown())
+    if (device.anyKeyDown() || !prepareMirror(source))
         return;
     switch (device.grab()) {
         case InputDevice::GrabResult::grabbed:
@@ -138,6 +133,7 @@ void DeviceReader::tryGrab(Source& source) {
         case InputDevice::GrabResult::busy:  // another program holds it: leave it to that program for now
             source.busy = true;
             source.retryAt = std::chrono::steady_clock::now() + kBusyRetry;
+            updateGrabbedCount();
             return;
         case InputDevice::GrabResult::gone:
             source.gone = true;
@@ -153,6 +149,7 @@ void DeviceReader::tryGrab(Source& source) {
     discardPending(device);
     source.grabbed = true;
     source.busy = false;
+    seedMirror(source);
     if (device.role() == DeviceRole::keyboard) {
         if (leds_.empty())
             translator_.setCapsLock(device.ledOn(LED_CAPSL));
@@ -160,6 +157,30 @@ void DeviceReader::tryGrab(Source& source) {
             device.setLed(led, on);
     }
     updateGrabbedCount();
+}
+
+// The mirror exists before the grab, so the node's events always have somewhere to go. A node whose
+// mirror cannot be made is not grabbed: its switches and pointer matter more than its remapped keys.
+bool DeviceReader::prepareMirror(Source& source) {
+    if (!source.device->needsMirror() || source.mirror)
+        return true;
+    source.mirror = source.device->openMirror();
+    if (source.mirror)
+        return true;
+    source.declined = true;
+    source.gone = true;
+    return false;
+}
+
+// The copy starts with every switch off; a lid already closed must read closed there too.
+void DeviceReader::seedMirror(Source& source) {
+    if (!source.mirror)
+        return;
+    const auto on = source.device->switchesOn();
+    for (unsigned code : on)
+        source.mirror->write(EV_SW, code, 1);
+    if (!on.empty())
+        source.mirror->write(EV_SYN, SYN_REPORT, 0);
 }
 
 void DeviceReader::service(Source& source) {
@@ -185,13 +206,56 @@ void DeviceReader::service(Source& source) {
 }
 
 void DeviceReader::handle(Source& source, const input_event& event) {
-    if (event.type == EV_KEY) {
-        handleKey(source, event.code, event.value);
-    } else if (event.type == EV_SYN && event.code == SYN_DROPPED) {
-        announceDropped();
-    } else if (event.type == EV_SYN && event.code == SYN_REPORT && source.frameWritten) {
+    switch (event.type) {
+        case EV_SYN:
+            if (event.code == SYN_DROPPED)
+                announceDropped();
+            else if (event.code == SYN_REPORT)
+                endFrame(source);
+            return;
+        case EV_KEY:
+            if (isKeyboardKey(event.code)) {
+                source.pendingScan.reset();
+                handleKey(source, event.code, event.value);
+            } else {
+                toMirror(source, event.type, event.code, event.value);
+            }
+            return;
+        case EV_MSC:
+            if (event.code == MSC_SCAN)
+                source.pendingScan = event.value;
+            else
+                toMirror(source, event.type, event.code, event.value);
+            return;
+        case EV_LED:  // the node echoing the LEDs the desktop set through the virtual keyboard
+            return;
+        default:
+            toMirror(source, event.type, event.code, event.value);
+    }
+}
+
+void DeviceReader::toMirror(Source& source, unsigned type, unsigned code, int value) {
+    if (!source.mirror)
+        return;
+    if (source.pendingScan) {
+        source.mirror->write(EV_MSC, MSC_SCAN, *source.pendingScan);
+        source.pendingScan.reset();
+    }
+    source.mirror->write(type, code, value);
+    source.mirrorFrameWritten = true;
+}
+
+void DeviceReader::endFrame(Source& source) {
+    // A scan code with no key is one the kernel has no key code for; the desktop's tools show those.
+    if (source.pendingScan)
+        toMirror(source, EV_MSC, MSC_SCAN, *std::exchange(source.pendingScan, std::nullopt));
+    if (source.frameWritten) {
         keyboard_->sync();
         source.frameWritten = false;
+    }
+    if (source.mirrorFrameWritten) {
+        source.mirror->write(EV_SYN, SYN_REPORT, 0);
+        source.mirrorFrameWritten = false;
     }
 }
 
@@ -276,6 +340,7 @@ void DeviceReader::drop(Source& source) {
     source.frameWritten = false;
     if (source.grabbed && !source.gone)
         source.device->ungrab();
+    source.mirror.reset();
     source.grabbed = false;
     source.gone = true;
 }
@@ -285,7 +350,8 @@ void DeviceReader::pruneGone() {
     std::erase_if(sources_, [this](const auto& source) {
         if (!source->gone)
             return false;
-        directory_->forget(*source->device);
+        if (!source->declined)
+            directory_->forget(*source->device);
         return true;
     });
     if (sources_.size() != before)
@@ -295,6 +361,20 @@ void DeviceReader::pruneGone() {
 void DeviceReader::updateGrabbedCount() {
     grabbed_ = static_cast<std::size_t>(
         std::count_if(sources_.begin(), sources_.end(), [](const auto& source) { return source->grabbed; }));
+    std::map<std::string, NodeState> nodes;
+    for (const auto& source : sources_) {
+        if (!source->gone)
+            nodes[source->device->path()] = source->grabbed ? NodeState::grabbed
+                                            : source->busy  ? NodeState::busy
+                                                            : NodeState::waiting;
+    }
+    std::lock_guard guard(nodesMutex_);
+    nodes_ = std::move(nodes);
+}
+
+std::map<std::string, DeviceReader::NodeState> DeviceReader::nodes() const {
+    std::lock_guard guard(nodesMutex_);
+    return nodes_;
 }
 
 bool DeviceReader::anyWaiting() const {

@@ -3,8 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,7 +24,9 @@ namespace corvantis {
 // same SYN-framed order. When the kernel dropped a device's events (its buffer overflowed), `judge`
 // hears one tap-disabled event before the resynchronised state comes in. A device is grabbed only once none
 // of its keys is held, so the desktop never misses a release. Auto-repeats are judged but never written: the
-// virtual keyboard repeats by itself.
+// virtual keyboard repeats by itself. Whatever else a node sends (switches, pointer motion and buttons,
+// MSC events other than a keyboard key's scan code) goes on unchanged, frame by frame, through the
+// node's mirror: a copy of it made before the grab.
 class DeviceReader {
   public:
     using Judge = std::function<Verdict(const KeyboardEvent&)>;
@@ -35,8 +41,9 @@ class DeviceReader {
     DeviceReader(const DeviceReader&) = delete;
     DeviceReader& operator=(const DeviceReader&) = delete;
 
-    // Opens the virtual keyboard and the devices, grabs the idle ones and starts the thread. False, with no
-    // device left open, when no keyboard is grabbed or waiting to be (none there, or all held elsewhere).
+    // Opens the virtual keyboard and the devices, grabs the idle ones and starts the thread, which waits
+    // for keyboards plugged in later. False, with no device left open, when the virtual keyboard cannot
+    // be made.
     bool start();
     // Ends the thread, releases every grab and every key this reader left down on the virtual keyboard.
     void stop();
@@ -49,6 +56,10 @@ class DeviceReader {
     // Devices grabbed right now; for diagnostics and tests.
     std::size_t grabbedCount() const { return grabbed_.load(); }
 
+    enum class NodeState { grabbed, waiting, busy };
+    // Each node the reader has open, by path; any thread.
+    std::map<std::string, NodeState> nodes() const;
+
   private:
     struct Source {
         std::unique_ptr<InputDevice> device;
@@ -60,6 +71,14 @@ class DeviceReader {
         // Keys this device holds down, so that a device that goes away releases them.
         std::set<unsigned> held;
         bool frameWritten = false;
+        // Where the rest of the node's events go; made before the grab.
+        std::unique_ptr<OutputDevice> mirror;
+        bool mirrorFrameWritten = false;
+        // A scan code waits for the key of its frame: it goes with a button to the mirror, and is
+        // dropped with a keyboard key, whose code alone reaches the virtual keyboard.
+        std::optional<int> pendingScan;
+        // Its mirror could not be made, so it stays the desktop's; not looked at again until replugged.
+        bool declined = false;
     };
 
     void run();
@@ -68,6 +87,10 @@ class DeviceReader {
     void service(Source& source);
     void handle(Source& source, const input_event& event);
     void handleKey(Source& source, unsigned code, int value);
+    void toMirror(Source& source, unsigned type, unsigned code, int value);
+    void endFrame(Source& source);
+    bool prepareMirror(Source& source);
+    void seedMirror(Source& source);
     void announceDropped();
     void copyLeds();
     void drop(Source& source);
@@ -88,6 +111,8 @@ class DeviceReader {
     int wakeFd_ = -1;
     std::thread thread_;
     std::atomic<std::size_t> grabbed_{0};
+    mutable std::mutex nodesMutex_;
+    std::map<std::string, NodeState> nodes_;
 };
 
 }  // namespace corvantis

@@ -10,30 +10,10 @@
 #include <climits>
 #include <string_view>
 
+#include "UinputMirror.h"
+
 namespace corvantis {
 namespace {
-
-constexpr std::array kMediaKeys{KEY_VOLUMEUP,  KEY_VOLUMEDOWN,   KEY_MUTE,
-                                KEY_PLAYPAUSE, KEY_NEXTSONG,     KEY_PREVIOUSSONG,
-                                KEY_PLAYCD,    KEY_BRIGHTNESSUP, KEY_BRIGHTNESSDOWN};
-
-bool hasKeys(const libevdev* device, std::initializer_list<unsigned> codes) {
-    for (unsigned code : codes) {
-        if (!libevdev_has_event_code(device, EV_KEY, code))
-            return false;
-    }
-    return true;
-}
-
-// Pointer axes or buttons. Other axes are common on hot-key nodes (a consumer-control node with a
-// volume dial or a pan wheel); grabbing those costs only the axis, not the pointer.
-bool movesAPointer(const libevdev* device) {
-    return libevdev_has_event_code(device, EV_REL, REL_X) || libevdev_has_event_code(device, EV_REL, REL_Y) ||
-           libevdev_has_event_code(device, EV_ABS, ABS_X) || libevdev_has_event_code(device, EV_ABS, ABS_Y) ||
-           libevdev_has_event_code(device, EV_ABS, ABS_MT_POSITION_X) ||
-           libevdev_has_event_code(device, EV_KEY, BTN_LEFT) ||
-           libevdev_has_event_code(device, EV_KEY, BTN_TOUCH);
-}
 
 std::string_view text(const char* value) {
     return value ? std::string_view(value) : std::string_view();
@@ -41,27 +21,14 @@ std::string_view text(const char* value) {
 
 }  // namespace
 
-std::optional<DeviceRole> EvdevDevice::classify(const libevdev* device) {
-    if (!libevdev_has_event_type(device, EV_KEY))
-        return std::nullopt;
-    if (movesAPointer(device))
-        return std::nullopt;
-    if (hasKeys(device, {KEY_A, KEY_Z, KEY_SPACE, KEY_ENTER, KEY_LEFTSHIFT}))
-        return DeviceRole::keyboard;
-    for (unsigned code : kMediaKeys) {
-        if (libevdev_has_event_code(device, EV_KEY, code))
-            return DeviceRole::mediaKeys;
-    }
-    return std::nullopt;
-}
-
 bool EvdevDevice::isOwn(const libevdev* device, const DeviceIdentity& own) {
     // Any one of the marks is enough: a device that copies our name is not worth grabbing either.
     const bool sameIds = libevdev_get_id_vendor(device) == own.vendor &&
                          libevdev_get_id_product(device) == own.product &&
                          libevdev_get_id_bustype(device) == own.bustype;
+    const auto phys = text(libevdev_get_phys(device));
     return sameIds || text(libevdev_get_name(device)) == own.name ||
-           (!own.phys.empty() && text(libevdev_get_phys(device)) == own.phys);
+           (!own.phys.empty() && phys == own.phys) || phys.starts_with(UinputMirror::physPrefix);
 }
 
 EvdevDevice::Opened EvdevDevice::open(const std::filesystem::path& node, const DeviceIdentity& own) {
@@ -76,14 +43,17 @@ EvdevDevice::Opened EvdevDevice::open(const std::filesystem::path& node, const D
         ::close(fd);
         return {.device = nullptr, .unreadable = true};
     }
-    const auto role = classify(device);
-    if (!role || isOwn(device, own)) {
+    Opened opened;
+    opened.kind = DeviceClass::of(device);
+    opened.own = isOwn(device, own);
+    opened.name = std::string(text(libevdev_get_name(device)));
+    if (!opened.kind.role || opened.own) {
         libevdev_free(device);
         ::close(fd);
-        return {};
+        return opened;
     }
-    return {.device = std::unique_ptr<EvdevDevice>(new EvdevDevice(fd, device, node.string(), *role)),
-            .unreadable = false};
+    opened.device.reset(new EvdevDevice(fd, device, node.string(), *opened.kind.role, opened.kind.mirrored));
+    return opened;
 }
 
 EvdevDevice::~EvdevDevice() {
@@ -138,6 +108,19 @@ void EvdevDevice::ungrab() {
 
 bool EvdevDevice::ledOn(unsigned led) {
     return libevdev_get_event_value(device_, EV_LED, led) != 0;
+}
+
+std::unique_ptr<OutputDevice> EvdevDevice::openMirror() {
+    return UinputMirror::create(device_);
+}
+
+std::vector<unsigned> EvdevDevice::switchesOn() {
+    std::vector<unsigned> on;
+    for (unsigned code = 0; code <= SW_MAX; ++code) {
+        if (libevdev_has_event_code(device_, EV_SW, code) && libevdev_get_event_value(device_, EV_SW, code))
+            on.push_back(code);
+    }
+    return on;
 }
 
 void EvdevDevice::setLed(unsigned led, bool on) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "DeviceClass.h"
 #include "InputDevice.h"
 #include "VirtualKeyboardIdentity.h"
 
@@ -22,11 +23,13 @@ class EvdevDevice : public InputDevice {
         std::unique_ptr<EvdevDevice> device;
         // The node could not be opened (yet): worth another try when it changes.
         bool unreadable = false;
+        // What the node is to the tap, and its name, when it could be read.
+        DeviceClass kind{};
+        bool own = false;
+        std::string name{};
     };
-    // Nodes that also move a pointer are left alone: grabbing them would take the pointer away.
     static Opened open(const std::filesystem::path& node, const DeviceIdentity& own);
-    // What a device with these capabilities is to the tap; nothing when the tap leaves it alone.
-    static std::optional<DeviceRole> classify(const libevdev* device);
+    // Our virtual keyboard, or one of the copies of grabbed nodes.
     static bool isOwn(const libevdev* device, const DeviceIdentity& own);
     ~EvdevDevice() override;
 
@@ -42,15 +45,19 @@ class EvdevDevice : public InputDevice {
     void ungrab() override;
     bool ledOn(unsigned led) override;
     void setLed(unsigned led, bool on) override;
+    bool needsMirror() const override { return mirrored_; }
+    std::unique_ptr<OutputDevice> openMirror() override;
+    std::vector<unsigned> switchesOn() override;
 
   private:
-    EvdevDevice(int fd, libevdev* device, std::string path, DeviceRole role)
-        : fd_(fd), device_(device), path_(std::move(path)), role_(role) {}
+    EvdevDevice(int fd, libevdev* device, std::string path, DeviceRole role, bool mirrored)
+        : fd_(fd), device_(device), path_(std::move(path)), role_(role), mirrored_(mirrored) {}
 
     int fd_;
     libevdev* device_;
     std::string path_;
     DeviceRole role_;
+    bool mirrored_;
     bool grabbed_ = false;
     bool syncing_ = false;
 };

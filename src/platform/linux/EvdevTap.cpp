@@ -50,4 +50,23 @@ std::size_t EvdevTap::grabbedCount() const {
     return reader_ ? reader_->grabbedCount() : 0;
 }
 
+std::set<std::string> EvdevTap::nodesIn(int state) const {
+    std::set<std::string> found;
+    if (!reader_)
+        return found;
+    for (const auto& [node, nodeState] : reader_->nodes()) {
+        if (static_cast<int>(nodeState) == state)
+            found.insert(node);
+    }
+    return found;
+}
+
+std::set<std::string> EvdevTap::grabbedNodes() const {
+    return nodesIn(static_cast<int>(DeviceReader::NodeState::grabbed));
+}
+
+std::set<std::string> EvdevTap::busyNodes() const {
+    return nodesIn(static_cast<int>(DeviceReader::NodeState::busy));
+}
+
 }  // namespace corvantis

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "DeviceDirectory.h"
 #include "EventTap.h"
@@ -44,8 +46,13 @@ class EvdevTap : public EventTap {
 
     bool installed() const { return reader_ != nullptr; }
     std::size_t grabbedCount() const;
+    // The nodes grabbed right now, and those another program holds.
+    std::set<std::string> grabbedNodes() const;
+    std::set<std::string> busyNodes() const;
 
   private:
+    std::set<std::string> nodesIn(int state) const;
+
     std::shared_ptr<VirtualKeyboard> keyboard_;
     DirectoryFactory directories_;
     std::shared_ptr<const ModifierRoleBoard> modifierRoles_;

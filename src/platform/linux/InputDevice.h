@@ -2,7 +2,12 @@
 
 #include <linux/input.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "OutputDevice.h"
 
 namespace corvantis {
 
@@ -29,6 +34,14 @@ class InputDevice {
     virtual void ungrab() = 0;
     virtual bool ledOn(unsigned led) = 0;
     virtual void setLed(unsigned led, bool on) = 0;
+
+    // The node sends more than keyboard keys (switches, pointer motion, buttons…): what the tap does
+    // not route goes to a copy of it, made by openMirror() before the grab.
+    virtual bool needsMirror() const { return false; }
+    // Nothing when the copy cannot be made; the node is then left to the desktop.
+    virtual std::unique_ptr<OutputDevice> openMirror() { return nullptr; }
+    // Its switches that are on now (a lid closed, tablet mode), for a copy that starts with all off.
+    virtual std::vector<unsigned> switchesOn() { return {}; }
 };
 
 }  // namespace corvantis

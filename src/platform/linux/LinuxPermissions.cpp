@@ -1,6 +1,5 @@
 #include "LinuxPermissions.h"
 
-#include <linux/input-event-codes.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -11,7 +10,7 @@
 #include "CaptureRoute.h"
 #include "DeviceAccessWatcher.h"
 #include "EvdevDeviceDirectory.h"
-#include "KeyCapabilities.h"
+#include "UinputMirror.h"
 #include "VirtualKeyboardIdentity.h"
 
 namespace corvantis {
@@ -39,21 +38,18 @@ bool LinuxPermissions::inputMonitoring() const {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(paths_.inputDirectory, error)) {
         if (EvdevDeviceDirectory::isEventNode(entry.path()) && ::access(entry.path().c_str(), R_OK) == 0 &&
-            isKeyboard(entry.path())) {
+            !isOurs(entry.path())) {
             return true;
         }
     }
     return false;
 }
 
-bool LinuxPermissions::isKeyboard(const std::filesystem::path& node) const {
+// Our own devices say nothing about the access to the real ones.
+bool LinuxPermissions::isOurs(const std::filesystem::path& node) const {
     const auto device = paths_.inputClass / node.filename() / "device";
-    // Our own virtual keyboard says nothing about the access to the real ones.
-    if (firstLine(device / "name") == virtualKeyboardIdentity.name) {
-        return false;
-    }
-    return KeyCapabilities::parse(firstLine(device / "capabilities" / "key"))
-        .hasAll({KEY_A, KEY_Z, KEY_SPACE, KEY_ENTER, KEY_LEFTSHIFT});
+    return firstLine(device / "name") == virtualKeyboardIdentity.name ||
+           firstLine(device / "phys").starts_with(UinputMirror::physPrefix);
 }
 
 bool LinuxPermissions::screenRecording() const {

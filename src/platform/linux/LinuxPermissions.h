@@ -11,8 +11,8 @@ class DeviceAccessWatcher;
 
 // What this session may do, read from the device nodes' access rights and the session's programs:
 // "Accessibility" = the user may write /dev/uinput (posting and re-emitting keys);
-// "Input Monitoring" = the user may read at least one keyboard's event node (a keyboard as the kernel
-// describes it in sysfs);
+// "Input Monitoring" = the user may read input event nodes (at least one that is not our own device:
+// the keyboards may all come later, and the tap waits for them);
 // "Screen Recording" = the programs of the session's capture route are installed (CaptureRoute: the
 // screenshot portal with wl-clipboard on GNOME and KDE Wayland, grim, slurp and wl-clipboard on wlroots,
 // maim and xclip on X11). Secure Input does not exist here. Requests change nothing:
@@ -24,7 +24,7 @@ class LinuxPermissions : public Permissions {
     struct Paths {
         std::filesystem::path uinput = "/dev/uinput";
         std::filesystem::path inputDirectory = "/dev/input";
-        // Where the kernel describes each event node (eventN/device/capabilities/key).
+        // Where the kernel describes each event node (eventN/device/name, phys).
         std::filesystem::path inputClass = "/sys/class/input";
     };
 
@@ -43,7 +43,7 @@ class LinuxPermissions : public Permissions {
     void requestScreenRecording() override {}
 
   private:
-    bool isKeyboard(const std::filesystem::path& node) const;
+    bool isOurs(const std::filesystem::path& node) const;
 
     Paths paths_;
     std::unique_ptr<DeviceAccessWatcher> watcher_;

@@ -1,7 +1,10 @@
 #include "LinuxPlatform.h"
 
+#include <utility>
+
 #include "DesktopInputSources.h"
 #include "DesktopWorkspace.h"
+#include "EvdevDeviceInventory.h"
 #include "EvdevTap.h"
 #include "GnomeAccelerator.h"
 #include "LinuxPermissions.h"
@@ -23,7 +26,9 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     auto modifierRoles = std::make_shared<ModifierRoleBoard>();
     EvdevTapOptions tapOptions;
     tapOptions.modifierRoles = modifierRoles;
-    platform->tap = std::make_unique<EvdevTap>(keyboard, tapOptions);
+    auto tap = std::make_unique<EvdevTap>(keyboard, tapOptions);
+    platform->inputDevices = std::make_unique<EvdevDeviceInventory>(*tap);
+    platform->tap = std::move(tap);
     platform->poster = std::make_unique<UinputPoster>(keyboard);
     auto localMonitor = std::make_unique<QtLocalEventMonitor>();
     localMonitor->followModifierRoles(modifierRoles);

@@ -9,20 +9,14 @@
 #include <cerrno>
 #include <string>
 
+#include "KeyboardKeys.h"
+
 namespace corvantis {
 namespace {
 
 struct EvdevDeleter {
     void operator()(libevdev* device) const { libevdev_free(device); }
 };
-
-// Keyboard keys only: the BTN_* ranges would make libinput treat the device as a mouse or joystick.
-bool isKeyboardKey(unsigned code) {
-    const bool buttons = (code >= BTN_MISC && code < KEY_OK) ||
-                         (code >= BTN_DPAD_UP && code < KEY_ALS_TOGGLE) ||
-                         (code >= BTN_TRIGGER_HAPPY && code <= KEY_MAX);
-    return code != KEY_RESERVED && !buttons;
-}
 
 }  // namespace
 

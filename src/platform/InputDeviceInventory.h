@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "InputDeviceStatus.h"
+
+namespace corvantis {
+
+// Every input device of the session and what the tap does with it. Main thread; reading the list may
+// open each device to learn what it is, so it is asked for when it is shown, not on a timer.
+class InputDeviceInventory {
+  public:
+    virtual ~InputDeviceInventory() = default;
+
+    virtual std::vector<InputDeviceStatus> devices() const = 0;
+};
+
+}  // namespace corvantis

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "DeviceClass.h"
+#include "InputDeviceInventory.h"
+#include "VirtualKeyboardIdentity.h"
+
+namespace corvantis {
+
+class EvdevTap;
+
+// The event nodes of /dev/input and what the tap does with each: it opens every node (read-only) to
+// learn what the node is, and asks the tap which ones it holds. Our own devices are not listed.
+class EvdevDeviceInventory : public InputDeviceInventory {
+  public:
+    explicit EvdevDeviceInventory(const EvdevTap& tap, std::filesystem::path folder = "/dev/input",
+                                  DeviceIdentity own = virtualKeyboardIdentity);
+
+    std::vector<InputDeviceStatus> devices() const override;
+
+    // Why a node the tap leaves alone is left alone, as Diagnostics says it.
+    static std::string reason(DeviceClass::LeftAlone leftAlone);
+
+  private:
+    const EvdevTap& tap_;
+    std::filesystem::path folder_;
+    DeviceIdentity own_;
+};
+
+}  // namespace corvantis
