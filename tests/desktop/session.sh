@@ -1,0 +1,342 @@
+# One desktop session of the desktop test, sourced by guest.sh: start it, check every action of the
+# profile in profiles.json, stop it. Needs $here, $dist and $scratch.
+
+# Seconds to wait for an effect; generous, the guest is emulated on a loaded machine.
+patience=30
+
+# --- Logging ---------------------------------------------------------------------------------------
+
+cell() {
+    echo "DESKTOP CELL $session $1 $2"
+}
+# fails ACTION WHY: a failed check explains itself with what the client got and what the user was told.
+fails() {
+    cell "$1" fails
+    echo "DESKTOP WHY $session $1: $2"
+    echo "DESKTOP WHY client received: $(received_since "$mark" | tr '\n' ' ')"
+    echo "DESKTOP WHY last notices: $(notices | tail -5 | tr '\n' '|')"
+}
+
+# until_true SECONDS COMMAND...: polls COMMAND twice a second.
+until_true() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.5
+    done
+}
+
+# --- The physical keyboard -------------------------------------------------------------------------
+
+start_keyboard() {
+    mkfifo "$dir/keys"
+    python3 "$here/keyboard.py" "$dir/keys" >"$dir/keyboard.log" 2>&1 &
+    until_true "$patience" grep -q ready "$dir/keyboard.log"
+}
+# send COMMAND: hands one command to the keyboard and waits until it has been carried out.
+send() {
+    local before
+    before=$(grep -c '^keyboard.py: done' "$dir/keyboard.log")
+    echo "$*" >"$dir/keys"
+    until_true "$patience" test "$(grep -c '^keyboard.py: done' "$dir/keyboard.log")" -gt "$before"
+}
+
+# --- What the client received ----------------------------------------------------------------------
+
+# Key events as "+name" (press) and "-name" (release), one a line; single letters in lower case so
+# that Shift+Z and z read alike.
+client_events() {
+    case $session in
+        x11) awk '/^KeyPress/ {t = "+"} /^KeyRelease/ {t = "-"}
+                  t != "" && match($0, /keysym 0x[0-9a-f]+, [^)]+\)/) {
+                      name = substr($0, RSTART, RLENGTH - 1); sub(/.*, /, "", name)
+                      print t (length(name) == 1 ? tolower(name) : name); t = "" }' "$dir/client.log" ;;
+        *) awk '/wl_keyboard\] key:/ {t = ($0 ~ /pressed/) ? "+" : "-"}
+                t != "" && /sym: / {name = $2; print t (length(name) == 1 ? tolower(name) : name); t = ""}' \
+               "$dir/client.log" ;;
+    esac
+}
+mark_client() {
+    mark=$(client_events | wc -l)
+}
+received_since() {
+    client_events | tail -n "+$(($1 + 1))"
+}
+received_text() {
+    received_since "$mark" | tr '\n' ' ' | sed 's/ $//'
+}
+# Waits until the client has had WANTED events since the mark and a moment more for stray ones.
+settle_client() {
+    local wanted=$1
+    until_true "$patience" test "$(received_since "$mark" | wc -l)" -ge "$wanted" || true
+    sleep 2
+}
+
+# --- What the user was told ------------------------------------------------------------------------
+
+notices() {
+    python3 "$here/accessible.py" texts 2>&1
+}
+
+# --- Sound ----------------------------------------------------------------------------------------
+
+start_sound() {
+    pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=no \
+        --load=module-native-protocol-unix --load="module-null-sink sink_name=desktop_test" \
+        --log-target=file:"$dir/pulse.log" 2>>"$dir/pulse.log"
+    until_true "$patience" pactl info >/dev/null 2>&1 || return 1
+    pactl set-default-sink desktop_test && pactl set-sink-volume desktop_test 50% && pactl set-sink-mute desktop_test 0
+}
+sink_volume() {
+    pactl get-sink-volume desktop_test | awk -F/ '/Volume:/ {gsub(/[ %]/, "", $2); print $2; exit}'
+}
+sink_mute() {
+    pactl get-sink-mute desktop_test | awk '{print $2}'
+}
+
+# --- Sessions -------------------------------------------------------------------------------------
+
+start_x11() {
+    cat >"$dir/xorg.conf" <<'CONF'
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 16384
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "1024x768"
+    EndSubSection
+EndSection
+CONF
+    export DISPLAY=:1 XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
+    /usr/lib/xorg/Xorg :1 -config "$dir/xorg.conf" -logfile "$dir/Xorg.log" -nolisten tcp -noreset \
+        -novtswitch -sharevts vt7 >"$dir/display.log" 2>&1 &
+    until_true 120 xdpyinfo >/dev/null 2>&1 || return 1
+    openbox >>"$dir/display.log" 2>&1 &
+    until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+}
+start_sway() {
+    printf 'xwayland disable\noutput HEADLESS-1 resolution 1024x768\ndefault_border none\n' >"$dir/sway.conf"
+    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway WAYLAND_DISPLAY=wayland-1
+    WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 LIBSEAT_BACKEND=noop \
+        sway -c "$dir/sway.conf" >"$dir/display.log" 2>&1 &
+    until_true 120 swaymsg -t get_outputs >/dev/null 2>&1
+}
+start_client() {
+    case $session in
+        x11) stdbuf -oL xev -event keyboard -geometry 600x400+0+0 >"$dir/client.log" 2>&1 & ;;
+        *) stdbuf -oL wev >"$dir/client.log" 2>&1 & ;;
+    esac
+    client=$!
+}
+clipboard_types() {
+    case $session in
+        x11) xclip -selection clipboard -t TARGETS -o 2>/dev/null ;;
+        *) wl-paste --list-types 2>/dev/null ;;
+    esac
+}
+clear_clipboard() {
+    case $session in
+        x11) echo cleared | xclip -selection clipboard -i -loops 0 >/dev/null 2>&1 & ;;
+        *) wl-copy --clear 2>/dev/null ;;
+    esac
+    sleep 1
+}
+
+# --- Checks ---------------------------------------------------------------------------------------
+
+# check_chord ACTION KEY EXPECTED...: tapping KEY makes the client receive exactly EXPECTED.
+check_chord() {
+    local action=$1 key=$2
+    shift 2
+    local expected="$*"
+    mark_client
+    send tap "$key"
+    settle_client $#
+    if [[ "$(received_text)" == "$expected" ]]; then
+        cell "$action" works
+    else
+        fails "$action" "expected '$expected'"
+    fi
+}
+check_typing() {
+    mark_client
+    send type H E L L O
+    settle_client 10
+    if [[ "$(received_text)" == "+h -h +e -e +l -l +l -l +o -o" ]]; then
+        cell passThrough works
+    else
+        fails passThrough "expected the typed letters unchanged"
+    fi
+}
+check_volume() {
+    local action=$1 key=$2 compare=$3 before
+    before=$(sink_volume)
+    mark_client
+    send tap "$key"
+    if until_true "$patience" test "$(sink_volume)" "$compare" "$before"; then
+        cell "$action" works
+    else
+        fails "$action" "sink volume stayed at $before%"
+    fi
+}
+check_mute() {
+    local before
+    before=$(sink_mute)
+    mark_client
+    send tap F10
+    if until_true "$patience" test "$(sink_mute)" != "$before"; then
+        cell mute works
+    else
+        fails mute "sink mute stayed $before"
+    fi
+}
+check_brightness() {
+    local action=$1 key=$2 sign=$3
+    : >"$scratch/ddcutil.log"
+    mark_client
+    send tap "$key"
+    if until_true "$patience" grep -q "^setvcp 10 $sign 5$" "$scratch/ddcutil.log"; then
+        cell "$action" works
+    else
+        fails "$action" "ddcutil was not asked for 'setvcp 10 $sign 5'"
+    fi
+}
+check_screenshot() {
+    local action=$1 key=$2
+    clear_clipboard
+    mark_client
+    send tap "$key"
+    if [[ $action == screenshotArea ]]; then
+        # The selection waits for a drag of the pointer.
+        sleep 3
+        send move -2000 -2000
+        send move 100 100
+        send button down
+        send move 200 150
+        send button up
+    fi
+    if until_true "$patience" sh -c "$(declare -f clipboard_types); session=$session; clipboard_types | grep -qx image/png"; then
+        cell "$action" works
+    else
+        fails "$action" "no image/png on the clipboard; it offers: $(clipboard_types | tr '\n' ' ')"
+    fi
+}
+# The input toggle: the source as the desktop reports it, or else the notice that says why not.
+check_input_toggle() {
+    mark_client
+    send tap RIGHTALT
+    sleep 3
+    if notices | grep -q '^inputToggle: '; then
+        cell inputToggle notice
+        echo "DESKTOP NOTICE $session inputToggle: $(notices | grep '^inputToggle: ' | head -1)"
+    else
+        fails inputToggle "neither a source change nor a notice"
+    fi
+}
+check_login_item() {
+    local file=$HOME/.config/autostart/corvantis.desktop program
+    python3 "$here/accessible.py" toggle "Launch at login · 로그인 시 자동 실행" || true
+    if ! until_true "$patience" test -f "$file"; then
+        fails launchAtLogin "no $file"
+        return
+    fi
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$file" | head -1)
+    if [[ -x "$program" && "$(realpath "$program")" == "$(realpath "$dist/bin/corvantis")" ]] &&
+        desktop-file-validate --no-hints "$file" >/dev/null 2>&1; then
+        cell launchAtLogin works
+    else
+        fails launchAtLogin "autostart entry runs '$program': $(desktop-file-validate --no-hints "$file" 2>&1 | head -2)"
+    fi
+}
+check_pause() {
+    mark_client
+    send tap LEFTCTRL LEFTSHIFT LEFTMETA ESC
+    sleep 2
+    mark_client
+    send tap F13
+    settle_client 2
+    local got
+    got=$(received_text)
+    if [[ "$got" =~ ^\+([A-Za-z0-9_]+)\ -([A-Za-z0-9_]+)$ && "$got" != *Control* ]]; then
+        cell emergencyPause works
+    else
+        fails emergencyPause "expected F13 to pass on its own while paused"
+    fi
+}
+
+# --- One session ----------------------------------------------------------------------------------
+
+run_session() {
+    session=$1
+    dir=$scratch/$session
+    mark=0
+    mkdir -p "$dir/home/.local/share/Corvantis" "$dir/runtime"
+    chmod 700 "$dir/runtime"
+    cp "$here/profiles.json" "$dir/home/.local/share/Corvantis/profiles.json"
+    export HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime
+    export PATH=$here/stand-in:/usr/sbin:/usr/bin:/sbin:/bin
+    unset DISPLAY WAYLAND_DISPLAY
+    eval "$(dbus-launch --sh-syntax)"
+    start_sound || echo "DESKTOP ERROR $session: no sound server ($(tail -3 "$dir/pulse.log" | tr '\n' ' '))"
+
+    local started=$SECONDS
+    if ! "start_$session"; then
+        echo "DESKTOP ERROR $session did not start: $(tail -5 "$dir/display.log" "$dir/Xorg.log" 2>/dev/null | tr '\n' ' ')"
+        return
+    fi
+    echo "DESKTOP STARTED $session $((SECONDS - started))"
+    start_keyboard
+    # What a screen reader does: the toolkits then put their widgets on the accessibility bus.
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null 2>&1
+    "$dist/bin/corvantis" >"$dir/corvantis.log" 2>&1 &
+    local program=$!
+    if ! until_true 120 grep -q 'Corvantis Virtual Keyboard' /proc/bus/input/devices; then
+        echo "DESKTOP ERROR $session: corvantis made no virtual keyboard: $(tail -5 "$dir/corvantis.log" | tr '\n' ' ')"
+    fi
+    echo "DESKTOP READY $session $((SECONDS - started))"
+    sleep 3
+    start_client
+    sleep 5
+
+    check_typing
+    check_chord copy F13 +Control_L +c -c -Control_L
+    check_chord paste F14 +Control_L +v -v -Control_L
+    check_chord cut F15 +Control_L +x -x -Control_L
+    check_chord undo F16 +Control_L +z -z -Control_L
+    check_chord redo F17 +Control_L +Shift_L +z -z -Shift_L -Control_L
+    check_chord selectAll F18 +Control_L +a -a -Control_L
+    check_chord spotlight F4 +Super_L -Super_L
+    check_chord missionControl F3 +Super_L -Super_L
+    check_chord showDesktop F6 +Super_L +d -d -Super_L
+    check_chord playPause F8 +XF86AudioPlay -XF86AudioPlay
+    check_chord nextTrack F9 +XF86AudioNext -XF86AudioNext
+    check_chord previousTrack F7 +XF86AudioPrev -XF86AudioPrev
+    check_chord shortcut F5 +Control_L +Shift_L +k -k -Shift_L -Control_L
+    check_volume volumeUp F12 -gt
+    check_volume volumeDown F11 -lt
+    check_mute
+    check_brightness brightnessUp F2 +
+    check_brightness brightnessDown F1 -
+    check_screenshot screenshotFull F19
+    check_screenshot screenshotArea F20
+    check_input_toggle
+    check_login_item
+    check_pause
+    check_typing
+
+    echo "DESKTOP LOG $session corvantis: $(tail -5 "$dir/corvantis.log" | tr '\n' '|')"
+    kill "$program" "$client" 2>/dev/null
+    sleep 1
+    kill $(jobs -p) 2>/dev/null
+    pulseaudio --kill 2>/dev/null
+    kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    wait 2>/dev/null
+}
