@@ -35,3 +35,13 @@ fi
 log="$vm_dir/desktop-console.log"
 vm_boot "$root/tests/desktop/guest.sh" "$dist,$(IFS=,; echo "${sessions[*]}")" "$memory_mb" "$timeout_seconds" "$log"
 say "guest finished in $vm_elapsed s"
+sed -n 's/^DESKTOP STARTED \([^ ]*\) \([0-9]*\)$/desktop-test: \1 started in \2 s/p' "$log"
+sed -n 's/^DESKTOP READY \([^ ]*\) \([0-9]*\)$/desktop-test: corvantis ready on \1 \2 s after the session began/p' "$log"
+grep '^DESKTOP ERROR' "$log" || true
+grep -q '^VMTEST RESULT: PASS$' "$log" || fail "the guest did not finish its sessions (see $log)"
+
+if ! python3 "$root/tests/desktop/matrix.py" "$matrix" "$root/README.md" "$log" "${sessions[@]}"; then
+    grep '^DESKTOP WHY' "$log" || true
+    fail "see the lines above; the console is in $log"
+fi
+say "PASS (matrix in docs/desktops.md; $(grep -c '^DESKTOP CELL .* fails$' "$log") cells fail as they did before)"

@@ -3,6 +3,7 @@
 
     accessible.py texts            prints the name of every label and text of the window, one a line
     accessible.py toggle NAME      runs the default action of the control whose accessible name is NAME
+    accessible.py present          only checks that the window is there
 
 The notice footer names its label after the whole notice, so `texts` shows what the user was told.
 Exits 1 when no corvantis application is on the accessibility bus.
@@ -54,6 +55,8 @@ def main():
     if app is None:
         print("accessible.py: corvantis is not on the accessibility bus", file=sys.stderr)
         return 1
+    if sys.argv[1] == "present":
+        return 0
     if sys.argv[1] == "texts":
         texts(app)
         return 0

@@ -2,19 +2,26 @@
 # profile in profiles.json, stop it. Needs $here, $dist and $scratch.
 
 # Seconds to wait for an effect; generous, the guest is emulated on a loaded machine.
-patience=30
+patience=45
+# The session's own programs run as this user where the display server refuses root (sway).
+desktop_user=desktop
+as_user=()
+u() {
+    "${as_user[@]}" "$@"
+}
 
 # --- Logging ---------------------------------------------------------------------------------------
 
 cell() {
     echo "DESKTOP CELL $session $1 $2"
 }
-# fails ACTION WHY: a failed check explains itself with what the client got and what the user was told.
+# fails ACTION WHY: a failed check explains itself with what the client got and, unless the check is
+# about keys only (reading the window over AT-SPI is slow in the emulated guest), what the user was told.
 fails() {
     cell "$1" fails
     echo "DESKTOP WHY $session $1: $2"
     echo "DESKTOP WHY client received: $(received_since "$mark" | tr '\n' ' ')"
-    echo "DESKTOP WHY last notices: $(notices | tail -5 | tr '\n' '|')"
+    [[ ${3:-} == keys ]] || echo "DESKTOP WHY notices: $(notices | grep -F ': ' | tail -5 | tr '\n' '|')"
 }
 
 # until_true SECONDS COMMAND...: polls COMMAND twice a second.
@@ -66,6 +73,27 @@ received_since() {
 received_text() {
     received_since "$mark" | tr '\n' ' ' | sed 's/ $//'
 }
+# What an application makes of those events: each key press with the modifiers held at that moment
+# ("Control+Shift+z"), "tap:NAME" for a modifier pressed and released with no key in between (a lone
+# Super opens the launcher), "held:NAME" for a key never released.
+received_chords() {
+    received_since "$mark" | awk '
+        function modifier(name) { return name ~ /^(Control|Shift|Alt|Super|Meta|Hyper|ISO_Level3)/ }
+        {
+            sign = substr($0, 1, 1); name = substr($0, 2)
+            if (modifier(name)) {
+                if (sign == "+") { held[name] = 1; used[name] = 0 }
+                else { if ((name in held) && !used[name]) out = out " tap:" name; delete held[name] }
+            } else if (sign == "+") {
+                prefix = ""
+                for (i = 1; i <= 6; i++)
+                    for (m in held) if (index(m, order[i]) == 1) { prefix = prefix order[i] "+"; used[m] = 1; break }
+                out = out " " prefix name; down[name] = 1
+            } else delete down[name]
+        }
+        BEGIN { split("Control Shift Alt Super Meta Hyper", order, " ") }
+        END { for (k in held) out = out " held:" k; for (k in down) out = out " held:" k; sub(/^ /, "", out); print out }'
+}
 # Waits until the client has had WANTED events since the mark and a moment more for stray ones.
 settle_client() {
     local wanted=$1
@@ -76,23 +104,23 @@ settle_client() {
 # --- What the user was told ------------------------------------------------------------------------
 
 notices() {
-    python3 "$here/accessible.py" texts 2>&1
+    u python3 "$here/accessible.py" texts 2>&1
 }
 
 # --- Sound ----------------------------------------------------------------------------------------
 
 start_sound() {
-    pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=no \
+    u pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=no \
         --load=module-native-protocol-unix --load="module-null-sink sink_name=desktop_test" \
         --log-target=file:"$dir/pulse.log" 2>>"$dir/pulse.log"
-    until_true "$patience" pactl info >/dev/null 2>&1 || return 1
-    pactl set-default-sink desktop_test && pactl set-sink-volume desktop_test 50% && pactl set-sink-mute desktop_test 0
+    until_true "$patience" u pactl info >/dev/null 2>&1 || return 1
+    u pactl set-default-sink desktop_test && u pactl set-sink-volume desktop_test 50% && u pactl set-sink-mute desktop_test 0
 }
 sink_volume() {
-    pactl get-sink-volume desktop_test | awk -F/ '/Volume:/ {gsub(/[ %]/, "", $2); print $2; exit}'
+    u pactl get-sink-volume desktop_test | awk -F/ '/Volume:/ {gsub(/[ %]/, "", $2); print $2; exit}'
 }
 sink_mute() {
-    pactl get-sink-mute desktop_test | awk '{print $2}'
+    u pactl get-sink-mute desktop_test | awk '{print $2}'
 }
 
 # --- Sessions -------------------------------------------------------------------------------------
@@ -121,58 +149,93 @@ CONF
     openbox >>"$dir/display.log" 2>&1 &
     until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
 }
+# sway refuses to run as root: it runs as a user of the input group, with seatd handing it the
+# devices, as on a real seat.
+become_desktop_user() {
+    id "$desktop_user" >/dev/null 2>&1 || useradd -M -d "$HOME" -G input,video "$desktop_user"
+    chown -R "$desktop_user:" "$dir"
+    # What the package's udev rule gives the seat's user.
+    chgrp input /dev/uinput && chmod 660 /dev/uinput
+    as_user=(setpriv --reuid="$desktop_user" --regid="$desktop_user" --init-groups --)
+}
 start_sway() {
+    seatd -g "$desktop_user" >"$dir/seatd.log" 2>&1 &
+    until_true "$patience" test -S /run/seatd.sock || return 1
     printf 'xwayland disable\noutput HEADLESS-1 resolution 1024x768\ndefault_border none\n' >"$dir/sway.conf"
     export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway WAYLAND_DISPLAY=wayland-1
-    WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 LIBSEAT_BACKEND=noop \
-        sway -c "$dir/sway.conf" >"$dir/display.log" 2>&1 &
-    until_true 120 swaymsg -t get_outputs >/dev/null 2>&1
+    WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 LIBSEAT_BACKEND=seatd \
+        u sway -c "$dir/sway.conf" >"$dir/display.log" 2>&1 &
+    until_true 120 u swaymsg -t get_outputs >/dev/null 2>&1
 }
 start_client() {
     case $session in
         x11) stdbuf -oL xev -event keyboard -geometry 600x400+0+0 >"$dir/client.log" 2>&1 & ;;
-        *) stdbuf -oL wev >"$dir/client.log" 2>&1 & ;;
+        *) u stdbuf -oL wev >"$dir/client.log" 2>&1 & ;;
     esac
     client=$!
 }
 clipboard_types() {
     case $session in
         x11) xclip -selection clipboard -t TARGETS -o 2>/dev/null ;;
-        *) wl-paste --list-types 2>/dev/null ;;
+        *) u wl-paste --list-types 2>/dev/null ;;
     esac
+}
+clipboard_has_png() {
+    clipboard_types | grep -qx image/png
 }
 clear_clipboard() {
     case $session in
         x11) echo cleared | xclip -selection clipboard -i -loops 0 >/dev/null 2>&1 & ;;
-        *) wl-copy --clear 2>/dev/null ;;
+        *) u wl-copy --clear 2>/dev/null ;;
     esac
     sleep 1
 }
 
 # --- Checks ---------------------------------------------------------------------------------------
 
-# check_chord ACTION KEY EXPECTED...: tapping KEY makes the client receive exactly EXPECTED.
+# check_chord ACTION KEY EVENTS EXPECTED: tapping KEY makes the client receive exactly the chords
+# EXPECTED (see received_chords), after at least EVENTS key events.
 check_chord() {
-    local action=$1 key=$2
-    shift 2
-    local expected="$*"
+    local action=$1 key=$2 events=$3 expected=$4
     mark_client
     send tap "$key"
-    settle_client $#
-    if [[ "$(received_text)" == "$expected" ]]; then
+    settle_client "$events"
+    if [[ "$(received_chords)" == "$expected" ]]; then
         cell "$action" works
     else
-        fails "$action" "expected '$expected'"
+        fails "$action" "expected '$expected', got '$(received_chords)'" keys
     fi
+}
+# Openbox takes Super+D itself and shows the desktop, so there the effect is the root window's
+# _NET_SHOWING_DESKTOP; elsewhere the chord reaches the client.
+check_show_desktop() {
+    if [[ $session != x11 ]]; then
+        check_chord showDesktop F6 4 Super+d
+        return
+    fi
+    mark_client
+    send tap F6
+    # The client sees Super but not the D the window manager took: one press and release is the
+    # chord, a second pair is a lone Super tap.
+    if until_true "$patience" sh -c 'xprop -root _NET_SHOWING_DESKTOP | grep -q "= 1"' &&
+        sleep 2 && [[ "$(received_text)" == "+Super_L -Super_L" ]]; then
+        cell showDesktop works
+    else
+        fails showDesktop "the desktop was not shown ($(xprop -root _NET_SHOWING_DESKTOP)), or a lone Super came with it"
+    fi
+    send tap F6
+    sleep 2
+    xdotool search --name 'Event Tester' windowactivate 2>/dev/null || true
+    sleep 2
 }
 check_typing() {
     mark_client
     send type H E L L O
     settle_client 10
-    if [[ "$(received_text)" == "+h -h +e -e +l -l +l -l +o -o" ]]; then
+    if [[ "$(received_chords)" == "h e l l o" ]]; then
         cell passThrough works
     else
-        fails passThrough "expected the typed letters unchanged"
+        fails passThrough "expected the typed letters unchanged" keys
     fi
 }
 check_volume() {
@@ -222,7 +285,7 @@ check_screenshot() {
         send move 200 150
         send button up
     fi
-    if until_true "$patience" sh -c "$(declare -f clipboard_types); session=$session; clipboard_types | grep -qx image/png"; then
+    if until_true "$patience" clipboard_has_png; then
         cell "$action" works
     else
         fails "$action" "no image/png on the clipboard; it offers: $(clipboard_types | tr '\n' ' ')"
@@ -242,7 +305,7 @@ check_input_toggle() {
 }
 check_login_item() {
     local file=$HOME/.config/autostart/corvantis.desktop program
-    python3 "$here/accessible.py" toggle "Launch at login · 로그인 시 자동 실행" || true
+    u python3 "$here/accessible.py" toggle "Launch at login · 로그인 시 자동 실행" || true
     if ! until_true "$patience" test -f "$file"; then
         fails launchAtLogin "no $file"
         return
@@ -263,8 +326,8 @@ check_pause() {
     send tap F13
     settle_client 2
     local got
-    got=$(received_text)
-    if [[ "$got" =~ ^\+([A-Za-z0-9_]+)\ -([A-Za-z0-9_]+)$ && "$got" != *Control* ]]; then
+    got=$(received_chords)
+    if [[ "$got" =~ ^[A-Za-z0-9_]+$ ]]; then
         cell emergencyPause works
     else
         fails emergencyPause "expected F13 to pass on its own while paused"
@@ -282,8 +345,14 @@ run_session() {
     cp "$here/profiles.json" "$dir/home/.local/share/Corvantis/profiles.json"
     export HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime
     export PATH=$here/stand-in:/usr/sbin:/usr/bin:/sbin:/bin
-    unset DISPLAY WAYLAND_DISPLAY
-    eval "$(dbus-launch --sh-syntax)"
+    # The stand-in ddcutil runs as whoever runs corvantis.
+    echo 50 >"$scratch/ddcutil.brightness" && : >"$scratch/ddcutil.log"
+    chmod 666 "$scratch/ddcutil.brightness" "$scratch/ddcutil.log"
+    as_user=()
+    [[ $session != sway ]] || become_desktop_user
+    # The guest starts programs on Qt's offscreen platform; a session's programs find its display.
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+    eval "$(u dbus-launch --sh-syntax)"
     start_sound || echo "DESKTOP ERROR $session: no sound server ($(tail -3 "$dir/pulse.log" | tr '\n' ' '))"
 
     local started=$SECONDS
@@ -294,9 +363,10 @@ run_session() {
     echo "DESKTOP STARTED $session $((SECONDS - started))"
     start_keyboard
     # What a screen reader does: the toolkits then put their widgets on the accessibility bus.
-    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-        --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null 2>&1
-    "$dist/bin/corvantis" >"$dir/corvantis.log" 2>&1 &
+    until_true 60 u gdbus call --timeout 60 --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >"$dir/a11y.log" 2>&1 ||
+        echo "DESKTOP ERROR $session: the accessibility bus did not start: $(tail -2 "$dir/a11y.log" | tr '\n' ' ')"
+    u "$dist/bin/corvantis" >"$dir/corvantis.log" 2>&1 &
     local program=$!
     if ! until_true 120 grep -q 'Corvantis Virtual Keyboard' /proc/bus/input/devices; then
         echo "DESKTOP ERROR $session: corvantis made no virtual keyboard: $(tail -5 "$dir/corvantis.log" | tr '\n' ' ')"
@@ -305,21 +375,21 @@ run_session() {
     sleep 3
     start_client
     sleep 5
+    u python3 "$here/accessible.py" present || echo "DESKTOP ERROR $session: corvantis is not on the accessibility bus"
 
     check_typing
-    check_chord copy F13 +Control_L +c -c -Control_L
-    check_chord paste F14 +Control_L +v -v -Control_L
-    check_chord cut F15 +Control_L +x -x -Control_L
-    check_chord undo F16 +Control_L +z -z -Control_L
-    check_chord redo F17 +Control_L +Shift_L +z -z -Shift_L -Control_L
-    check_chord selectAll F18 +Control_L +a -a -Control_L
-    check_chord spotlight F4 +Super_L -Super_L
-    check_chord missionControl F3 +Super_L -Super_L
-    check_chord showDesktop F6 +Super_L +d -d -Super_L
-    check_chord playPause F8 +XF86AudioPlay -XF86AudioPlay
-    check_chord nextTrack F9 +XF86AudioNext -XF86AudioNext
-    check_chord previousTrack F7 +XF86AudioPrev -XF86AudioPrev
-    check_chord shortcut F5 +Control_L +Shift_L +k -k -Shift_L -Control_L
+    check_chord copy F13 4 Control+c
+    check_chord paste F14 4 Control+v
+    check_chord cut F15 4 Control+x
+    check_chord undo F16 4 Control+z
+    check_chord redo F17 6 Control+Shift+z
+    check_chord selectAll F18 4 Control+a
+    check_chord spotlight F4 2 tap:Super_L
+    check_chord missionControl F3 2 tap:Super_L
+    check_chord playPause F8 2 XF86AudioPlay
+    check_chord nextTrack F9 2 XF86AudioNext
+    check_chord previousTrack F7 2 XF86AudioPrev
+    check_chord shortcut F5 6 Control+Shift+k
     check_volume volumeUp F12 -gt
     check_volume volumeDown F11 -lt
     check_mute
@@ -329,6 +399,7 @@ run_session() {
     check_screenshot screenshotArea F20
     check_input_toggle
     check_login_item
+    check_show_desktop
     check_pause
     check_typing
 
@@ -336,7 +407,7 @@ run_session() {
     kill "$program" "$client" 2>/dev/null
     sleep 1
     kill $(jobs -p) 2>/dev/null
-    pulseaudio --kill 2>/dev/null
+    u pulseaudio --kill 2>/dev/null
     kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     wait 2>/dev/null
 }
