@@ -12,7 +12,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$root/scripts/vm-boot.sh"
 
-timeout_seconds=${DESKTOP_TEST_TIMEOUT:-1500}
+timeout_seconds=${DESKTOP_TEST_TIMEOUT:-2400}
 memory_mb=2048
 sessions=("$@")
 [[ ${#sessions[@]} -gt 0 ]] || sessions=(x11 sway)
@@ -32,7 +32,7 @@ if [[ ! -x "$dist/bin/corvantis" ]]; then
     bash "$root/scripts/build.sh" >/dev/null
 fi
 
-log="$vm_dir/desktop-console.log"
+log="$vm_dir/desktop-console-$(IFS=-; echo "${sessions[*]}").log"
 vm_boot "$root/tests/desktop/guest.sh" "$dist,$(IFS=,; echo "${sessions[*]}")" "$memory_mb" "$timeout_seconds" "$log"
 say "guest finished in $vm_elapsed s"
 sed -n 's/^DESKTOP STARTED \([^ ]*\) \([0-9]*\)$/desktop-test: \1 started in \2 s/p' "$log"
