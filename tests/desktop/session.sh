@@ -163,10 +163,13 @@ start_sway() {
     SEATD_VTBOUND=0 seatd -g "$desktop_user" >"$dir/display.log" 2>&1 &
     until_true "$patience" test -S /run/seatd.sock || return 1
     printf 'xwayland disable\noutput HEADLESS-1 resolution 1024x768\ndefault_border none\n' >"$dir/sway.conf"
-    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway WAYLAND_DISPLAY=wayland-1
+    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
     WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 LIBSEAT_BACKEND=seatd \
-        u sway -c "$dir/sway.conf" >"$dir/display.log" 2>&1 &
-    until_true 120 u swaymsg -t get_outputs >/dev/null 2>&1
+        u sway -c "$dir/sway.conf" >>"$dir/display.log" 2>&1 &
+    # Up once it listens; its clients find it by the socket's name.
+    until_true 120 compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" >/dev/null || return 1
+    WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -1)")
+    export WAYLAND_DISPLAY
 }
 start_client() {
     case $session in
@@ -363,7 +366,9 @@ run_session() {
 
     local started=$SECONDS
     if ! "start_$session"; then
-        echo "DESKTOP ERROR $session did not start: $(tail -5 "$dir/display.log" "$dir/Xorg.log" 2>/dev/null | tr '\n' ' ')"
+        echo "DESKTOP ERROR $session did not start: $(for log in "$dir/display.log" "$dir/Xorg.log"; do
+            [[ ! -f $log ]] || tail -n 8 "$log"
+        done | tr '\n' ' ')"
         return
     fi
     echo "DESKTOP STARTED $session $((SECONDS - started))"
