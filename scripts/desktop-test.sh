@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The installed program end to end on real display servers: boots the virtual machine of
+# scripts/vm-boot.sh and runs tests/desktop/guest.sh there, which starts each session (Xorg with a
+# window manager, sway), a sound server, the installed corvantis from build/dist with the profile file
+# of tests/desktop, and a key-recording client, and checks the real effect of every action.
+#
+#   scripts/desktop-test.sh [SESSION...]      (default: x11 sway)
+#
+# Writes the session x action matrix to docs/desktops.md every time, so a change shows in the diff,
+# and fails when a session did not start or a cell is worse than in the committed file.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+source "$root/scripts/vm-boot.sh"
+
+timeout_seconds=${DESKTOP_TEST_TIMEOUT:-2400}
+memory_mb=2048
+sessions=("$@")
+[[ ${#sessions[@]} -gt 0 ]] || sessions=(x11 sway)
+matrix="$root/docs/desktops.md"
+
+say() { echo "desktop-test: $*"; }
+fail() {
+    echo "desktop-test: FAIL: $*"
+    exit 1
+}
+
+vm_require_qemu
+vm_prepare
+dist="$root/build/dist"
+if [[ ! -x "$dist/bin/corvantis" ]]; then
+    say "building the install tree"
+    bash "$root/scripts/build.sh" >/dev/null
+fi
+
+log="$vm_dir/desktop-console-$(IFS=-; echo "${sessions[*]}").log"
+vm_boot "$root/tests/desktop/guest.sh" "$dist,$(IFS=,; echo "${sessions[*]}")" "$memory_mb" "$timeout_seconds" "$log"
+say "guest finished in $vm_elapsed s"
+sed -n 's/^DESKTOP STARTED \([^ ]*\) \([0-9]*\)$/desktop-test: \1 started in \2 s/p' "$log"
+sed -n 's/^DESKTOP READY \([^ ]*\) \([0-9]*\)$/desktop-test: corvantis ready on \1 \2 s after the session began/p' "$log"
+grep '^DESKTOP ERROR' "$log" || true
+grep -q '^VMTEST RESULT: PASS$' "$log" || fail "the guest did not finish its sessions (see $log)"
+
+if ! python3 "$root/tests/desktop/matrix.py" "$matrix" "$root/README.md" "$log" "${sessions[@]}"; then
+    grep '^DESKTOP WHY' "$log" || true
+    fail "see the lines above; the console is in $log"
+fi
+say "PASS (matrix in docs/desktops.md; $(grep -c '^DESKTOP CELL .* fails$' "$log") cells fail as they did before)"

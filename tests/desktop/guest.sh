@@ -1,0 +1,46 @@
+#!/bin/bash
+# Runs inside the virtual machine of scripts/desktop-test.sh, as root, chrooted into the host's
+# read-only root. Puts a writable overlay over that root, starts udev, and then, for each session
+# named, the session's own programs, a session bus, a sound server with a null sink, the installed
+# corvantis with the profile file beside this script, and a key-recording client; a uinput keyboard
+# presses each rule's key and the real effect is checked.
+#
+#   guest.sh DIST SESSION...      (SESSION: x11 or sway)
+#
+# Prints one "DESKTOP CELL SESSION ACTION RESULT" line per check (RESULT: works, notice or fails),
+# "DESKTOP STARTED SESSION SECONDS" once a session is up, and "VMTEST RESULT: PASS" at the end: the
+# host judges the cells.
+set -u
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=/run/desktop
+root=$scratch/root
+
+if [[ "${1:-}" != --inside ]]; then
+    mkdir -p "$scratch/upper" "$scratch/work" "$root"
+    if ! mount -t overlay overlay -o "lowerdir=/,upperdir=$scratch/upper,workdir=$scratch/work" "$root"; then
+        echo "DESKTOP ERROR no writable overlay over the shared root"
+        echo "VMTEST RESULT: FAIL"
+        exit 0
+    fi
+    for fs in proc sys dev; do
+        mount --bind "/$fs" "$root/$fs"
+    done
+    mount -t tmpfs -o mode=755 tmpfs "$root/run"
+    mkdir -p "$root/dev/shm" && mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+    exec chroot "$root" /bin/bash "$here/guest.sh" --inside "$@"
+fi
+shift
+dist=$1
+shift
+source "$here/session.sh"
+
+mkdir -p "$scratch"
+/lib/systemd/systemd-udevd --daemon >/dev/null 2>&1
+udevadm trigger --action=add >/dev/null 2>&1
+udevadm settle --timeout=60
+
+for session in "$@"; do
+    run_session "$session"
+done
+echo "VMTEST RESULT: PASS"

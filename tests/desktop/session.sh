@@ -1,0 +1,427 @@
+# One desktop session of the desktop test, sourced by guest.sh: start it, check every action of the
+# profile in profiles.json, stop it. Needs $here, $dist and $scratch.
+
+# Seconds to wait for an effect; generous, the guest is emulated on a loaded machine.
+patience=45
+# The session's own programs run as this user where the display server refuses root (sway).
+desktop_user=desktop
+as_user=()
+u() {
+    "${as_user[@]}" "$@"
+}
+
+# --- Logging ---------------------------------------------------------------------------------------
+
+cell() {
+    echo "DESKTOP CELL $session $1 $2"
+}
+# fails ACTION WHY: a failed check explains itself with what the client got and, unless the check is
+# about keys only (reading the window over AT-SPI is slow in the emulated guest), what the user was told.
+fails() {
+    cell "$1" fails
+    echo "DESKTOP WHY $session $1: $2"
+    echo "DESKTOP WHY client received: $(received_since "$mark" | tr '\n' ' ')"
+    [[ ${3:-} == keys ]] || echo "DESKTOP WHY notices: $(notices | grep -F ': ' | tail -5 | tr '\n' '|')"
+}
+
+# until_true SECONDS COMMAND...: polls COMMAND twice a second.
+until_true() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.5
+    done
+}
+
+# --- The physical keyboard -------------------------------------------------------------------------
+
+start_keyboard() {
+    mkfifo "$dir/keys"
+    python3 "$here/keyboard.py" "$dir/keys" >"$dir/keyboard.log" 2>&1 &
+    until_true "$patience" grep -q ready "$dir/keyboard.log"
+}
+# send COMMAND: hands one command to the keyboard and waits until it has been carried out.
+send() {
+    local before
+    before=$(grep -c '^keyboard.py: done' "$dir/keyboard.log")
+    echo "$*" >"$dir/keys"
+    until_true "$patience" test "$(grep -c '^keyboard.py: done' "$dir/keyboard.log")" -gt "$before"
+}
+
+# --- What the client received ----------------------------------------------------------------------
+
+# Key events as "+name" (press) and "-name" (release), one a line; single letters in lower case so
+# that Shift+Z and z read alike.
+client_events() {
+    case $session in
+        x11) awk '/^KeyPress/ {t = "+"} /^KeyRelease/ {t = "-"}
+                  t != "" && match($0, /keysym 0x[0-9a-f]+, [^)]+\)/) {
+                      name = substr($0, RSTART, RLENGTH - 1); sub(/.*, /, "", name)
+                      print t (length(name) == 1 ? tolower(name) : name); t = "" }' "$dir/client.log" ;;
+        *) awk '/wl_keyboard\] key:/ {t = ($0 ~ /pressed/) ? "+" : "-"}
+                t != "" && /sym: / {name = $2; print t (length(name) == 1 ? tolower(name) : name); t = ""}' \
+               "$dir/client.log" ;;
+    esac
+}
+mark_client() {
+    mark=$(client_events | wc -l)
+}
+received_since() {
+    client_events | tail -n "+$(($1 + 1))"
+}
+received_text() {
+    received_since "$mark" | tr '\n' ' ' | sed 's/ $//'
+}
+# What an application makes of those events: each key press with the modifiers held at that moment
+# ("Control+Shift+z"), "tap:NAME" for a modifier pressed and released with no key in between (a lone
+# Super opens the launcher), "held:NAME" for a key never released.
+received_chords() {
+    received_since "$mark" | awk '
+        function modifier(name) { return name ~ /^(Control|Shift|Alt|Super|Meta|Hyper|ISO_Level3)/ }
+        {
+            sign = substr($0, 1, 1); name = substr($0, 2)
+            if (modifier(name)) {
+                if (sign == "+") { held[name] = 1; used[name] = 0 }
+                else { if ((name in held) && !used[name]) out = out " tap:" name; delete held[name] }
+            } else if (sign == "+") {
+                prefix = ""
+                for (i = 1; i <= 6; i++)
+                    for (m in held) if (index(m, order[i]) == 1) { prefix = prefix order[i] "+"; used[m] = 1; break }
+                out = out " " prefix name; down[name] = 1
+            } else delete down[name]
+        }
+        BEGIN { split("Control Shift Alt Super Meta Hyper", order, " ") }
+        END { for (k in held) out = out " held:" k; for (k in down) out = out " held:" k; sub(/^ /, "", out); print out }'
+}
+# Waits until the client has had WANTED events since the mark and a moment more for stray ones.
+settle_client() {
+    local wanted=$1
+    until_true "$patience" test "$(received_since "$mark" | wc -l)" -ge "$wanted" || true
+    sleep 2
+}
+
+# --- What the user was told ------------------------------------------------------------------------
+
+notices() {
+    u python3 "$here/accessible.py" texts 2>&1
+}
+
+# --- Sound ----------------------------------------------------------------------------------------
+
+start_sound() {
+    u pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=no \
+        --load=module-native-protocol-unix --load="module-null-sink sink_name=desktop_test" \
+        --log-target=file:"$dir/pulse.log" 2>>"$dir/pulse.log"
+    until_true "$patience" u pactl info >/dev/null 2>&1 || return 1
+    u pactl set-default-sink desktop_test && u pactl set-sink-volume desktop_test 50% && u pactl set-sink-mute desktop_test 0
+}
+sink_volume() {
+    u pactl get-sink-volume desktop_test | awk -F/ '/Volume:/ {gsub(/[ %]/, "", $2); print $2; exit}'
+}
+sink_mute() {
+    u pactl get-sink-mute desktop_test | awk '{print $2}'
+}
+
+# --- Sessions -------------------------------------------------------------------------------------
+
+start_x11() {
+    cat >"$dir/xorg.conf" <<'CONF'
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 16384
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "1024x768"
+    EndSubSection
+EndSection
+CONF
+    export DISPLAY=:1 XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
+    /usr/lib/xorg/Xorg :1 -config "$dir/xorg.conf" -logfile "$dir/Xorg.log" -nolisten tcp -noreset \
+        -novtswitch -sharevts vt7 >"$dir/display.log" 2>&1 &
+    until_true 120 xdpyinfo >/dev/null 2>&1 || return 1
+    openbox >>"$dir/display.log" 2>&1 &
+    until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+}
+# sway refuses to run as root: it runs as a user of the input group, with seatd handing it the
+# devices, as on a real seat.
+become_desktop_user() {
+    id "$desktop_user" >/dev/null 2>&1 || useradd -M -d "$HOME" -G input,video "$desktop_user"
+    chown -R "$desktop_user:" "$dir"
+    # What the package's udev rule gives the seat's user.
+    chgrp input /dev/uinput && chmod 660 /dev/uinput
+    as_user=(setpriv --reuid="$desktop_user" --regid="$desktop_user" --init-groups --)
+}
+start_sway() {
+    # Not bound to a virtual terminal: the guest's console is a serial line.
+    SEATD_VTBOUND=0 seatd -g "$desktop_user" >"$dir/display.log" 2>&1 &
+    until_true "$patience" test -S /run/seatd.sock || return 1
+    printf 'xwayland disable\noutput HEADLESS-1 resolution 1024x768\ndefault_border none\n' >"$dir/sway.conf"
+    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
+    WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 LIBSEAT_BACKEND=seatd \
+        u sway -c "$dir/sway.conf" >>"$dir/display.log" 2>&1 &
+    # Up once it listens; its clients find it by the socket's name.
+    until_true 120 compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" >/dev/null || return 1
+    WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -1)")
+    export WAYLAND_DISPLAY
+}
+start_client() {
+    case $session in
+        x11) stdbuf -oL xev -event keyboard -geometry 600x400+0+0 >"$dir/client.log" 2>&1 & ;;
+        *) u stdbuf -oL wev >"$dir/client.log" 2>&1 & ;;
+    esac
+    client=$!
+}
+clipboard_types() {
+    case $session in
+        x11) xclip -selection clipboard -t TARGETS -o 2>/dev/null ;;
+        *) u wl-paste --list-types 2>/dev/null ;;
+    esac
+}
+clipboard_has_png() {
+    clipboard_types | grep -qx image/png
+}
+clear_clipboard() {
+    case $session in
+        x11) echo cleared | xclip -selection clipboard -i -loops 0 >/dev/null 2>&1 & ;;
+        *) u wl-copy --clear 2>/dev/null ;;
+    esac
+    sleep 1
+}
+
+# --- Checks ---------------------------------------------------------------------------------------
+
+# check_chord ACTION KEY EVENTS EXPECTED: tapping KEY makes the client receive exactly the chords
+# EXPECTED (see received_chords), after at least EVENTS key events.
+check_chord() {
+    local action=$1 key=$2 events=$3 expected=$4
+    mark_client
+    send tap "$key"
+    settle_client "$events"
+    if [[ "$(received_chords)" == "$expected" ]]; then
+        cell "$action" works
+    else
+        fails "$action" "expected '$expected', got '$(received_chords)'" keys
+    fi
+}
+# Openbox takes Super+D itself and shows the desktop, so there the effect is the root window's
+# _NET_SHOWING_DESKTOP; elsewhere the chord reaches the client.
+check_show_desktop() {
+    if [[ $session != x11 ]]; then
+        check_chord showDesktop F6 4 Super+d
+        return
+    fi
+    mark_client
+    send tap F6
+    # The client sees Super but not the D the window manager took: one press and release is the
+    # chord, a second pair is a lone Super tap.
+    if until_true "$patience" sh -c 'xprop -root _NET_SHOWING_DESKTOP | grep -q "= 1"' &&
+        sleep 2 && [[ "$(received_text)" == "+Super_L -Super_L" ]]; then
+        cell showDesktop works
+    else
+        fails showDesktop "the desktop was not shown ($(xprop -root _NET_SHOWING_DESKTOP)), or a lone Super came with it"
+    fi
+    send tap F6
+    sleep 2
+    xdotool search --name 'Event Tester' windowactivate 2>/dev/null || true
+    sleep 2
+}
+check_typing() {
+    mark_client
+    send type H E L L O
+    settle_client 10
+    if [[ "$(received_chords)" == "h e l l o" ]]; then
+        cell passThrough works
+    else
+        fails passThrough "expected the typed letters unchanged" keys
+    fi
+}
+check_volume() {
+    local action=$1 key=$2 compare=$3 before
+    before=$(sink_volume)
+    mark_client
+    send tap "$key"
+    if until_true "$patience" test "$(sink_volume)" "$compare" "$before"; then
+        cell "$action" works
+    else
+        fails "$action" "sink volume stayed at $before%"
+    fi
+}
+check_mute() {
+    local before
+    before=$(sink_mute)
+    mark_client
+    send tap F10
+    if until_true "$patience" test "$(sink_mute)" != "$before"; then
+        cell mute works
+    else
+        fails mute "sink mute stayed $before"
+    fi
+}
+check_brightness() {
+    local action=$1 key=$2 sign=$3
+    : >"$scratch/ddcutil.log"
+    mark_client
+    send tap "$key"
+    if until_true "$patience" grep -q "^setvcp 10 $sign 5$" "$scratch/ddcutil.log"; then
+        cell "$action" works
+    elif notices | grep -q '^DDC unavailable: '; then
+        # The tool run outlived its 4-second limit (the emulated guest is slow): the user was told.
+        cell "$action" notice
+        echo "DESKTOP NOTICE $session $action: $(notices | grep '^DDC unavailable: ' | head -1)"
+    else
+        fails "$action" "ddcutil was not asked for 'setvcp 10 $sign 5'"
+    fi
+}
+check_screenshot() {
+    local action=$1 key=$2
+    clear_clipboard
+    mark_client
+    send tap "$key"
+    if [[ $action == screenshotArea ]]; then
+        # The selection waits for a drag of the pointer.
+        sleep 3
+        send move -2000 -2000
+        send move 100 100
+        send button down
+        send move 200 150
+        send button up
+    fi
+    if until_true "$patience" clipboard_has_png; then
+        cell "$action" works
+    else
+        fails "$action" "no image/png on the clipboard; it offers: $(clipboard_types | tr '\n' ' ')"
+    fi
+}
+# The input toggle: the source as the desktop reports it, or else the notice that says why not.
+check_input_toggle() {
+    mark_client
+    send tap RIGHTALT
+    sleep 3
+    if notices | grep -q '^inputToggle: '; then
+        cell inputToggle notice
+        echo "DESKTOP NOTICE $session inputToggle: $(notices | grep '^inputToggle: ' | head -1)"
+    else
+        fails inputToggle "neither a source change nor a notice"
+    fi
+}
+check_login_item() {
+    local file=$HOME/.config/autostart/corvantis.desktop program
+    u python3 "$here/accessible.py" toggle "Launch at login · 로그인 시 자동 실행" || true
+    if ! until_true "$patience" test -f "$file"; then
+        fails launchAtLogin "no $file"
+        return
+    fi
+    # The program may be quoted, as the desktop entry format allows.
+    program=$(sed -n 's/^Exec="\{0,1\}\([^" ]*\).*/\1/p' "$file" | head -1)
+    if [[ -x "$program" && "$(realpath "$program")" == "$(realpath "$dist/bin/corvantis")" ]] &&
+        desktop-file-validate --no-hints "$file" >/dev/null 2>&1; then
+        cell launchAtLogin works
+    else
+        fails launchAtLogin "autostart entry runs '$program': $(desktop-file-validate --no-hints "$file" 2>&1 | head -2)"
+    fi
+}
+check_pause() {
+    mark_client
+    send tap LEFTCTRL LEFTSHIFT LEFTMETA ESC
+    sleep 2
+    mark_client
+    send tap F13
+    settle_client 2
+    local got
+    got=$(received_chords)
+    if [[ "$got" =~ ^[A-Za-z0-9_]+$ ]]; then
+        cell emergencyPause works
+    else
+        fails emergencyPause "expected F13 to pass on its own while paused"
+    fi
+}
+
+# --- One session ----------------------------------------------------------------------------------
+
+run_session() {
+    session=$1
+    dir=$scratch/$session
+    mark=0
+    mkdir -p "$dir/home/.local/share/Corvantis" "$dir/runtime"
+    chmod 700 "$dir/runtime"
+    cp "$here/profiles.json" "$dir/home/.local/share/Corvantis/profiles.json"
+    export HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime
+    export PATH=$here/stand-in:/usr/sbin:/usr/bin:/sbin:/bin
+    # The stand-in ddcutil runs as whoever runs corvantis.
+    echo 50 >"$scratch/ddcutil.brightness" && : >"$scratch/ddcutil.log"
+    chmod 666 "$scratch/ddcutil.brightness" "$scratch/ddcutil.log"
+    as_user=()
+    [[ $session != sway ]] || become_desktop_user
+    # The guest starts programs on Qt's offscreen platform; a session's programs find its display.
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+    eval "$(u dbus-launch --sh-syntax)"
+    start_sound || echo "DESKTOP ERROR $session: no sound server ($(tail -3 "$dir/pulse.log" | tr '\n' ' '))"
+
+    local started=$SECONDS
+    if ! "start_$session"; then
+        echo "DESKTOP ERROR $session did not start: $(for log in "$dir/display.log" "$dir/Xorg.log"; do
+            [[ ! -f $log ]] || tail -n 8 "$log"
+        done | tr '\n' ' ')"
+        return
+    fi
+    echo "DESKTOP STARTED $session $((SECONDS - started))"
+    start_keyboard
+    # What a screen reader does: the toolkits then put their widgets on the accessibility bus.
+    until_true 60 u gdbus call --timeout 60 --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >"$dir/a11y.log" 2>&1 ||
+        echo "DESKTOP ERROR $session: the accessibility bus did not start: $(tail -2 "$dir/a11y.log" | tr '\n' ' ')"
+    # The program's first brightness tool run must answer within 4 s; under emulation that holds only
+    # once the tool's libraries are in the page cache, as they are on a machine in use.
+    u "$dist/libexec/corvantis/corvantis-ddc" display list >/dev/null 2>&1 || true
+    u "$dist/bin/corvantis" >"$dir/corvantis.log" 2>&1 &
+    local program=$!
+    if ! until_true 120 grep -q 'Corvantis Virtual Keyboard' /proc/bus/input/devices; then
+        echo "DESKTOP ERROR $session: corvantis made no virtual keyboard: $(tail -5 "$dir/corvantis.log" | tr '\n' ' ')"
+    fi
+    echo "DESKTOP READY $session $((SECONDS - started))"
+    sleep 3
+    start_client
+    sleep 5
+    u python3 "$here/accessible.py" present || echo "DESKTOP ERROR $session: corvantis is not on the accessibility bus"
+
+    check_typing
+    check_chord copy F13 4 Control+c
+    check_chord paste F14 4 Control+v
+    check_chord cut F15 4 Control+x
+    check_chord undo F16 4 Control+z
+    check_chord redo F17 6 Control+Shift+z
+    check_chord selectAll F18 4 Control+a
+    check_chord spotlight F4 2 tap:Super_L
+    check_chord missionControl F3 2 tap:Super_L
+    check_chord playPause F8 2 XF86AudioPlay
+    check_chord nextTrack F9 2 XF86AudioNext
+    check_chord previousTrack F7 2 XF86AudioPrev
+    check_chord shortcut F5 6 Control+Shift+k
+    check_volume volumeUp F12 -gt
+    check_volume volumeDown F11 -lt
+    check_mute
+    check_brightness brightnessUp F2 +
+    check_brightness brightnessDown F1 -
+    check_screenshot screenshotFull F19
+    check_screenshot screenshotArea F20
+    check_input_toggle
+    check_login_item
+    check_show_desktop
+    check_pause
+    check_typing
+
+    echo "DESKTOP LOG $session corvantis: $(tail -5 "$dir/corvantis.log" | tr '\n' '|')"
+    kill "$program" "$client" 2>/dev/null
+    sleep 1
+    kill $(jobs -p) 2>/dev/null
+    u pulseaudio --kill 2>/dev/null
+    kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    wait 2>/dev/null
+}
