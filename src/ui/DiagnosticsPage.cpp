@@ -61,7 +61,7 @@ DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
     devices_->setObjectName(QStringLiteral("inputDeviceList"));
     devices_->setWordWrap(true);
     devices_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Theme::makeCaption(devices_, Theme::secondaryText());
+    Theme::makeCaption(devices_, Theme::secondaryText);
     column->addWidget(devices_);
 
     column->addWidget(buildEventBox(), 1);

@@ -24,9 +24,9 @@ class UinputPosterTest : public ::testing::Test {
 TEST_F(UinputPosterTest, AShortcutHoldsExactlyItsModifiersAroundTheKey) {
     ASSERT_TRUE(poster.postKey(8, true, 0x40000));
     ASSERT_TRUE(poster.postKey(8, false, 0x40000));
-    EXPECT_EQ(recording->take(),
-              (Written{key(KEY_LEFTCTRL, 1), syn(), key(KEY_C, 1), syn(), key(KEY_LEFTCTRL, 0), syn(),
-                       key(KEY_LEFTCTRL, 1), syn(), key(KEY_C, 0), syn(), key(KEY_LEFTCTRL, 0), syn()}));
+    EXPECT_EQ(recording->take(), (Written{key(KEY_LEFTCTRL, 1), syn(), key(KEY_C, 1), syn(), key(KEY_C, 0),
+                                          syn(), key(KEY_LEFTCTRL, 0), syn()}))
+        << "Ctrl held from C's press to its release, and never tapped on its own";
     EXPECT_EQ(recording->opened, 1) << "the poster opens the virtual keyboard itself";
 }
 
@@ -37,8 +37,12 @@ TEST_F(UinputPosterTest, HeldModifiersTheFlagsLackAreReleasedAroundTheKeyAndRest
     recording->take();
 
     ASSERT_TRUE(poster.postKey(6, true, 0x60000));  // Ctrl+Shift+Z while Right Alt and Ctrl are held
-    EXPECT_EQ(recording->take(), (Written{key(KEY_LEFTSHIFT, 1), key(KEY_RIGHTALT, 0), syn(), key(KEY_Z, 1),
-                                          syn(), key(KEY_RIGHTALT, 1), key(KEY_LEFTSHIFT, 0), syn()}));
+    ASSERT_TRUE(poster.postKey(6, false, 0x60000));
+    // Right Alt goes up with the neutral key inside it, so the desktop never reads a lone Alt tap.
+    EXPECT_EQ(recording->take(),
+              (Written{key(VirtualKeyboard::neutralKey, 1), syn(), key(VirtualKeyboard::neutralKey, 0), syn(),
+                       key(KEY_LEFTSHIFT, 1), key(KEY_RIGHTALT, 0), syn(), key(KEY_Z, 1), syn(),
+                       key(KEY_Z, 0), syn(), key(KEY_RIGHTALT, 1), key(KEY_LEFTSHIFT, 0), syn()}));
     EXPECT_TRUE(keyboard->isDown(KEY_RIGHTALT));
     EXPECT_TRUE(keyboard->isDown(KEY_LEFTCTRL));
 }
@@ -63,9 +67,10 @@ TEST_F(UinputPosterTest, MediaKeysAreWrittenAsTheirKeysWithoutModifiers) {
     recording->take();
     ASSERT_TRUE(poster.postMedia(0x100A00));
     ASSERT_TRUE(poster.postMedia(0x100B00));
-    EXPECT_EQ(recording->take(), (Written{key(KEY_LEFTSHIFT, 0), syn(), key(KEY_PLAYPAUSE, 1), syn(),
-                                          key(KEY_LEFTSHIFT, 1), syn(), key(KEY_LEFTSHIFT, 0), syn(),
-                                          key(KEY_PLAYPAUSE, 0), syn(), key(KEY_LEFTSHIFT, 1), syn()}));
+    EXPECT_EQ(recording->take(),
+              (Written{key(VirtualKeyboard::neutralKey, 1), syn(), key(VirtualKeyboard::neutralKey, 0), syn(),
+                       key(KEY_LEFTSHIFT, 0), syn(), key(KEY_PLAYPAUSE, 1), syn(), key(KEY_PLAYPAUSE, 0),
+                       syn(), key(KEY_LEFTSHIFT, 1), syn()}));
 }
 
 TEST_F(UinputPosterTest, WhatCannotBeMadeIsRefused) {

@@ -2,6 +2,7 @@
 
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -50,7 +51,16 @@ bool UinputPoster::postWithModifiers(unsigned evdevCode, int value, std::uint64_
     if (!keyboard_->open())
         return false;
 
-    std::vector<std::pair<unsigned, int>> restore;
+    // The release of a key whose press set the modifiers up ends the chord: key up, then the
+    // modifiers go back as they were. Ctrl goes up only after C does, as when a person types it.
+    if (value == 0 && pendingKey_ == evdevCode) {
+        const bool posted = keyboard_->key(evdevCode, 0) && keyboard_->sync();
+        restorePending();
+        return posted;
+    }
+    restorePending();
+
+    Restore changes;  // what the key needs: (modifier, value) pairs
     for (const auto& group : kGroups) {
         if (evdevCode == group.left || evdevCode == group.right)
             continue;
@@ -58,24 +68,40 @@ bool UinputPoster::postWithModifiers(unsigned evdevCode, int value, std::uint64_
         const bool anyDown = keyboard_->isDown(group.left) || keyboard_->isDown(group.right);
         if (!wanted) {
             for (unsigned key : {group.left, group.right}) {
-                if (keyboard_->isDown(key) && keyboard_->key(key, 0))
-                    restore.emplace_back(key, 1);
+                if (keyboard_->isDown(key))
+                    changes.emplace_back(key, 0);
             }
         } else if (!anyDown) {
-            const unsigned key = (flags & group.rightDeviceBit) ? group.right : group.left;
-            if (keyboard_->key(key, 1))
-                restore.emplace_back(key, 0);
+            changes.emplace_back((flags & group.rightDeviceBit) ? group.right : group.left, 1);
         }
+    }
+    // A held modifier let go with nothing pressed inside it would read as its own tap (Super opens
+    // the overview): the neutral key goes inside it first.
+    if (std::any_of(changes.begin(), changes.end(), [](const auto& change) { return change.second == 0; }))
+        keyboard_->tapNeutralKey();
+    Restore restore;
+    for (const auto& [key, value] : changes) {
+        if (keyboard_->key(key, value))
+            restore.emplace_back(key, value == 0 ? 1 : 0);
     }
     // Separate frames, so the desktop has the modifiers in place before it sees the key.
     if (!restore.empty())
         keyboard_->sync();
     const bool posted = keyboard_->key(evdevCode, value) && keyboard_->sync();
-    for (auto it = restore.rbegin(); it != restore.rend(); ++it)
-        keyboard_->key(it->first, it->second);
-    if (!restore.empty())
-        keyboard_->sync();
+    pending_ = std::move(restore);
+    pendingKey_ = value == 1 ? evdevCode : noKey;
+    if (value != 1)
+        restorePending();
     return posted;
+}
+
+void UinputPoster::restorePending() {
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
+        keyboard_->key(it->first, it->second);
+    if (!pending_.empty())
+        keyboard_->sync();
+    pending_.clear();
+    pendingKey_ = noKey;
 }
 
 }  // namespace corvantis

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "EventPoster.h"
 #include "VirtualKeyboard.h"
@@ -14,8 +16,9 @@ namespace corvantis {
 //
 // The flags of a posted key replace the modifiers held on the virtual keyboard: held modifiers the
 // flags lack are released around the key and restored after, missing ones are pressed around it (the
-// right-hand key when the flags carry its device bit). A modifier key posted with its own flag, such as
-// Left Command with the Command flag, is just that key: a bare Super tap.
+// right-hand key when the flags carry its device bit). They stay so until that key's release is
+// posted, so a shortcut reads Ctrl down, C down, C up, Ctrl up. A modifier key posted with its own
+// flag, such as Left Command with the Command flag, is just that key: a bare Super tap.
 class UinputPoster : public EventPoster {
   public:
     explicit UinputPoster(std::shared_ptr<VirtualKeyboard> keyboard);
@@ -24,7 +27,15 @@ class UinputPoster : public EventPoster {
     bool postMedia(std::int64_t data1) override;
 
   private:
+    using Restore = std::vector<std::pair<unsigned, int>>;
+    static constexpr unsigned noKey = ~0u;
+
     bool postWithModifiers(unsigned evdevCode, int value, std::uint64_t flags);
+    // Puts the modifiers back as they were before the pending key's press.
+    void restorePending();
+
+    Restore pending_;
+    unsigned pendingKey_ = noKey;
 
     std::shared_ptr<VirtualKeyboard> keyboard_;
 };
