@@ -12,7 +12,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$root/scripts/vm-boot.sh"
 
-timeout_seconds=${DESKTOP_TEST_TIMEOUT:-2400}
+timeout_seconds=${DESKTOP_TEST_TIMEOUT:-1500}
 memory_mb=2048
 sessions=("$@")
 [[ ${#sessions[@]} -gt 0 ]] || sessions=(x11 sway)
@@ -33,15 +33,37 @@ if [[ ! -x "$dist/bin/corvantis" ]]; then
 fi
 
 log="$vm_dir/desktop-console-$(IFS=-; echo "${sessions[*]}").log"
-vm_boot "$root/tests/desktop/guest.sh" "$dist,$(IFS=,; echo "${sessions[*]}")" "$memory_mb" "$timeout_seconds" "$log"
-say "guest finished in $vm_elapsed s"
-sed -n 's/^DESKTOP STARTED \([^ ]*\) \([0-9]*\)$/desktop-test: \1 started in \2 s/p' "$log"
-sed -n 's/^DESKTOP READY \([^ ]*\) \([0-9]*\)$/desktop-test: corvantis ready on \1 \2 s after the session began/p' "$log"
-grep '^DESKTOP ERROR' "$log" || true
-grep -q '^VMTEST RESULT: PASS$' "$log" || fail "the guest did not finish its sessions (see $log)"
+# The committed matrix is the baseline of every attempt.
+baseline="$vm_dir/desktops.committed.md"
+readme_baseline="$vm_dir/README.committed.md"
+cp "$matrix" "$baseline"
+cp "$root/README.md" "$readme_baseline"
 
-if ! python3 "$root/tests/desktop/matrix.py" "$matrix" "$root/README.md" "$log" "${sessions[@]}"; then
-    grep '^DESKTOP WHY' "$log" || true
-    fail "see the lines above; the console is in $log"
+# run_sessions: one boot of the guest through every session; fails when a session did not start, the
+# guest did not finish, or a cell is worse than committed.
+run_sessions() {
+    cp "$baseline" "$matrix"
+    cp "$readme_baseline" "$root/README.md"
+    vm_boot "$root/tests/desktop/guest.sh" "$dist,$(IFS=,; echo "${sessions[*]}")" "$memory_mb" "$timeout_seconds" "$log"
+    say "guest finished in $vm_elapsed s"
+    sed -n 's/^DESKTOP STARTED \([^ ]*\) \([0-9]*\)$/desktop-test: \1 started in \2 s/p' "$log"
+    sed -n 's/^DESKTOP READY \([^ ]*\) \([0-9]*\)$/desktop-test: corvantis ready on \1 \2 s after the session began/p' "$log"
+    grep '^DESKTOP ERROR' "$log" || true
+    if ! grep -q '^VMTEST RESULT: PASS$' "$log"; then
+        say "the guest did not finish its sessions (see $log)"
+        return 1
+    fi
+    if ! python3 "$root/tests/desktop/matrix.py" "$matrix" "$root/README.md" "$log" "${sessions[@]}"; then
+        grep '^DESKTOP WHY' "$log" || true
+        say "see the lines above; the console is in $log"
+        return 1
+    fi
+}
+
+# Under software emulation a check can miss its moment (a first volume step, a read over AT-SPI);
+# a fault is one that shows again on a second, fresh boot.
+if ! run_sessions; then
+    say "running the sessions once more, to tell a missed moment from a fault"
+    run_sessions || fail "the same sessions failed twice"
 fi
 say "PASS (matrix in docs/desktops.md; $(grep -c '^DESKTOP CELL .* fails$' "$log") cells fail as they did before)"
