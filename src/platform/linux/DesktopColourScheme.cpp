@@ -51,6 +51,9 @@ DesktopColourScheme::DesktopColourScheme(QDBusConnection bus, QObject* parent)
     if (!bus_.isConnected()) {
         return;
     }
+    // The slot is found by its signature, whose QDBusVariant Qt registers only at first use: until
+    // then the connection would silently not be made.
+    qRegisterMetaType<QDBusVariant>();
     // No sender named: naming the portal would make Qt look its owner up with a blocking call.
     bus_.connect(QString(), portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(settingChanged(QString, QString, QDBusVariant)));
