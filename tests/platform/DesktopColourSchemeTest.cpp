@@ -87,24 +87,19 @@ TEST_F(DesktopColourSchemeTest, ChangesOfTheSettingArriveWhileRunning) {
     std::vector<bool> changes;
     QObject::connect(&scheme, &DesktopColourScheme::changed, [&](bool dark) { changes.push_back(dark); });
     QDBusConnection desktop = bus_.connect();
-    // Qt puts the signal's match rule on the bus from its own thread, so the first signals may go out
-    // before the bus knows anyone listens: the changes are sent again, well apart, until one arrives.
+    sendSettingChanged(desktop, QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"),
+                       1);
+    sendSettingChanged(desktop, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"),
+                       1);
+    sendSettingChanged(desktop, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                       2);
+    sendSettingChanged(desktop, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                       1);
+    sendSettingChanged(desktop, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                       1);
     const QDeadlineTimer deadline(30000);
-    while (changes.empty() && !deadline.hasExpired()) {
-        sendSettingChanged(desktop, QStringLiteral("org.gnome.desktop.interface"),
-                           QStringLiteral("color-scheme"), 1);
-        sendSettingChanged(desktop, QStringLiteral("org.freedesktop.appearance"),
-                           QStringLiteral("accent-color"), 1);
-        sendSettingChanged(desktop, QStringLiteral("org.freedesktop.appearance"),
-                           QStringLiteral("color-scheme"), 2);
-        sendSettingChanged(desktop, QStringLiteral("org.freedesktop.appearance"),
-                           QStringLiteral("color-scheme"), 1);
-        sendSettingChanged(desktop, QStringLiteral("org.freedesktop.appearance"),
-                           QStringLiteral("color-scheme"), 1);
-        const QDeadlineTimer spell(2000);
-        while (changes.empty() && !spell.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+    while (changes.size() < 1 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     // Anything still in flight arrives in this short grace.
     for (int i = 0; i < 10; ++i) {
