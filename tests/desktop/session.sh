@@ -210,6 +210,26 @@ check_chord() {
         fails "$action" "expected '$expected', got '$(received_chords)'" keys
     fi
 }
+# Openbox binds neither a launcher nor an overview to a key: there the honest answer is the notice
+# that says so, and nothing reaches the client.
+check_system_chord() {
+    local action=$1 key=$2 events=$3 expected=$4
+    if [[ $session != x11 ]]; then
+        check_chord "$action" "$key" "$events" "$expected"
+        return
+    fi
+    mark_client
+    send tap "$key"
+    sleep 3
+    local told
+    told=$(notices | grep "^$action: " | head -1)
+    if [[ -n "$told" && -z "$(received_text)" ]]; then
+        cell "$action" notice
+        echo "DESKTOP NOTICE $session $action: $told"
+    else
+        fails "$action" "expected the notice and nothing sent, got '$(received_text)'"
+    fi
+}
 # Openbox takes Super+D itself and shows the desktop, so there the effect is the root window's
 # _NET_SHOWING_DESKTOP; elsewhere the chord reaches the client.
 check_show_desktop() {
@@ -398,8 +418,8 @@ run_session() {
     check_chord undo F16 4 Control+z
     check_chord redo F17 6 Control+Shift+z
     check_chord selectAll F18 4 Control+a
-    check_chord spotlight F4 2 tap:Super_L
-    check_chord missionControl F3 2 tap:Super_L
+    check_system_chord spotlight F4 2 tap:Super_L
+    check_system_chord missionControl F3 2 tap:Super_L
     check_chord playPause F8 2 XF86AudioPlay
     check_chord nextTrack F9 2 XF86AudioNext
     check_chord previousTrack F7 2 XF86AudioPrev

@@ -115,6 +115,7 @@ TEST(LinuxStandardShortcuts, SystemActionsFollowTheDesktopOrSayItHasNone) {
         {{.desktops = {"sway"}, .wayland = true}, KeyChord{2, 0x100000}, none, none},
         {{.desktops = {"X-Cinnamon"}, .x11 = true}, super, KeyChord{126, 0xC0000}, KeyChord{2, 0x100000}},
         {{.desktops = {"XFCE"}, .x11 = true}, KeyChord{120, 0x80000}, none, KeyChord{2, 0xC0000}},
+        {{.desktops = {"openbox"}, .x11 = true}, none, none, KeyChord{2, 0x100000}},
         {{.desktops = {"Hyprland"}, .wayland = true}, none, none, none},
         {{.desktops = {"i3"}, .x11 = true}, none, none, none},
     };

@@ -557,18 +557,31 @@ void KeyboardChecks::stalledMainThread() {
     });
 }
 
-// A volume step asks the sound server, on the main thread; one that never answers holds that thread
-// until the client gives up.
+// A volume step waits on the sound server off the main thread; one that never answers holds only
+// that step, so meanwhile rules still run their actions and typing passes.
 void KeyboardChecks::hungSoundServer() {
     if (!checks_.check(onMain([] { return useHungSoundServer(); }), "a silent sound server can be set up",
                        "cannot listen on /run/vmtest/hung-sound-server"))
         return;
-    routingDuringStall("a sound server that never answers a volume step", [this] {
-        keyboard_->tap(KEY_F5);
-        virtual_->drain(0ms);
-        // Long enough for the main thread to take the step and block in the sound server's handshake.
-        std::this_thread::sleep_for(300ms);
-    });
+    std::this_thread::sleep_for(pastRepeatGuard);
+    keyboard_->tap(KEY_F5);
+    virtual_->drain(0ms);
+    // Long enough for the step to be waiting in the sound server's handshake, which gives up only
+    // after seconds.
+    std::this_thread::sleep_for(300ms);
+    const std::int64_t pressed = monotonicNow();
+    keyboard_->tap(KEY_F1);
+    const auto copied = output(4);
+    const std::int64_t copiedAfter = copied.empty() ? 0 : copied.front().kernelTime - pressed;
+    keyboard_->tap(KEY_A);
+    const auto typed = output(2);
+    std::string detail;
+    checks_.check(postedExactly(copied, KEY_C, {KEY_LEFTCTRL}, detail) && !contains(copied, KEY_F1) &&
+                      describe(typed) == "+A -A",
+                  "with a sound server that never answers a volume step, F1 still copies and typing passes",
+                  detail + "copied \"" + describe(copied) + "\", typed \"" + describe(typed) + "\"");
+    checks_.note("STALL (a sound server that never answers a volume step): F1's copy seen " +
+                 micros(copiedAfter) + " after the press");
 }
 
 std::vector<std::int64_t> KeyboardChecks::measure(KeyStream& stream, int presses) {

@@ -36,6 +36,10 @@ SystemChords chordsOf(const DesktopSession& session) {
     if (isDesktop(session, "X-Cinnamon")) {
         return {kBareSuper, KeyChord{kUpArrow, Modifiers::control | Modifiers::option}, kSuperD};
     }
+    // Openbox's own default key bindings show the desktop on Super+D and have no launcher or overview.
+    if (isDesktop(session, "openbox")) {
+        return {std::nullopt, std::nullopt, kSuperD};
+    }
     if (isDesktop(session, "XFCE")) {
         return {KeyChord{kF2, Modifiers::option}, std::nullopt,
                 KeyChord{KeyCode::d, Modifiers::control | Modifiers::option}};
