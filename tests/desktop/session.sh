@@ -333,6 +333,9 @@ check_input_toggle() {
 }
 check_login_item() {
     local file=$HOME/.config/autostart/corvantis.desktop program
+    # The window builds a page on its first visit, so the user's way there comes first.
+    u python3 "$here/accessible.py" toggle "환경설정" || true
+    sleep 5
     u python3 "$here/accessible.py" toggle "Launch at login · 로그인 시 자동 실행" || true
     if ! until_true "$patience" test -f "$file"; then
         fails launchAtLogin "no $file"
