@@ -19,6 +19,7 @@
 #include "LayoutChecks.h"
 #include "MainThread.h"
 #include "Modifiers.h"
+#include "OutputWaits.h"
 #include "TapChild.h"
 #include "VirtualKeyboardIdentity.h"
 
@@ -27,10 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Software emulation is slow and uneven: waits are generous, and a quiet spell after the expected
-// output catches anything extra.
-constexpr auto outputTimeout = 3s;
-constexpr auto quietSpell = 300ms;
 // Longer than the action runner's guard against a rule firing twice in a row.
 constexpr auto pastRepeatGuard = 300ms;
 const std::string virtualName(virtualKeyboardIdentity.name);

@@ -11,14 +11,13 @@
 #include "KeyVocabulary.h"
 #include "MainThread.h"
 #include "Modifiers.h"
+#include "OutputWaits.h"
 
 namespace corvantis::vmtest {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto outputTimeout = 3s;
-constexpr auto quietSpell = 300ms;
 // The file watch and the layout's compilation run on the main thread of a slow emulated machine.
 constexpr auto layoutTimeout = 20s;
 
