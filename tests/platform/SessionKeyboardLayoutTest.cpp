@@ -109,7 +109,9 @@ class XServer {
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(fields.size()), fields.data());
         std::free(atom);
-        xcb_flush(connection);
+        // A round trip makes the server apply the change before another
+        // connection can ask: requests from two clients are not ordered.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         xcb_disconnect(connection);
     }
 
