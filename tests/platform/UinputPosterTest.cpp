@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LinuxStandardShortcuts.h"
+#include "ModifierRoleBoard.h"
 #include "TapFakes.h"
 #include "UinputPoster.h"
 #include "VirtualKeyboard.h"
@@ -80,6 +81,47 @@ TEST_F(UinputPosterTest, WhatCannotBeMadeIsRefused) {
     recording->refuseOpen = true;
     EXPECT_FALSE(poster.postKey(8, true, 0)) << "no virtual keyboard";
     EXPECT_EQ(recording->size(), 0u);
+}
+
+// Modifiers go on the keys the session's layout gives their roles, as XkbModifierRoles compiles them.
+TEST(UinputPosterLayout, ModifiersArePostedWhereTheLayoutPutsThem) {
+    auto recording = std::make_shared<Recording>();
+    auto keyboard = std::make_shared<VirtualKeyboard>(testing::recordingFactory(recording));
+    auto board = std::make_shared<ModifierRoleBoard>();
+    UinputPoster poster{keyboard, board};
+    auto publish = [&](std::initializer_list<std::pair<unsigned, ModifierRole>> moved) {
+        auto map = std::make_shared<ModifierRoleMap>(ModifierRoleMap::positional());
+        for (const auto& [key, role] : moved)
+            map->set(key, role);
+        board->publish(map);
+    };
+
+    // ctrl:swapcaps
+    publish({{KEY_CAPSLOCK, ModifierRole::leftControl}, {KEY_LEFTCTRL, ModifierRole::capsLock}});
+    ASSERT_TRUE(poster.postKey(8, true, 0x40000));
+    ASSERT_TRUE(poster.postKey(8, false, 0x40000));
+    EXPECT_EQ(recording->take(), (Written{key(KEY_CAPSLOCK, 1), syn(), key(KEY_C, 1), syn(), key(KEY_C, 0),
+                                          syn(), key(KEY_CAPSLOCK, 0), syn()}))
+        << "Control+C is written with the key the desktop reads as Control";
+
+    // The user holds Caps Lock, which is Control there; a shortcut without Control lets it go.
+    keyboard->key(KEY_CAPSLOCK, 1);
+    recording->take();
+    ASSERT_TRUE(poster.postKey(9, true, 0x100000));  // Command+V
+    EXPECT_EQ(recording->take(),
+              (Written{key(VirtualKeyboard::neutralKey, 1), syn(), key(VirtualKeyboard::neutralKey, 0), syn(),
+                       key(KEY_CAPSLOCK, 0), key(KEY_LEFTMETA, 1), syn(), key(KEY_V, 1), syn()}));
+    ASSERT_TRUE(poster.postKey(9, false, 0x100000));
+    keyboard->key(KEY_CAPSLOCK, 0);
+    recording->take();
+
+    // altwin:swap_alt_win: a bare Super tap is the Alt key, and Alt shortcuts use the Super key.
+    publish({{KEY_LEFTALT, ModifierRole::leftCommand}, {KEY_LEFTMETA, ModifierRole::leftOption}});
+    ASSERT_TRUE(poster.postKey(55, true, 0x100000));
+    ASSERT_TRUE(poster.postKey(55, false, 0x100000));
+    ASSERT_TRUE(poster.postKey(8, true, 0x80000));  // Option+C
+    EXPECT_EQ(recording->take(), (Written{key(KEY_LEFTALT, 1), syn(), key(KEY_LEFTALT, 0), syn(),
+                                          key(KEY_LEFTMETA, 1), syn(), key(KEY_C, 1), syn()}));
 }
 
 TEST(LinuxStandardShortcuts, EditingKeystrokesAreTheSameOnEveryDesktop) {

@@ -42,13 +42,17 @@ bool contains(const std::vector<KeyRecord>& records, unsigned code) {
     return std::any_of(records.begin(), records.end(), [&](const KeyRecord& r) { return r.code == code; });
 }
 
-Rule playPauseOn(const char* name, Trigger trigger) {
+Rule ruleOn(const char* name, Trigger trigger, Action action) {
     Rule rule;
     rule.name = name;
     rule.enabled = true;
     rule.trigger = trigger;
-    rule.action = Action::playPause;
+    rule.action = action;
     return rule;
+}
+
+Rule playPauseOn(const char* name, Trigger trigger) {
+    return ruleOn(name, trigger, Action::playPause);
 }
 
 }  // namespace
@@ -66,18 +70,21 @@ LayoutChecks::LayoutChecks(GuestSession& session, CheckList& checks, PhysicalKey
       output_(output),
       rules_(std::move(rules)),
       plainC_(playPauseOn("C plays", Trigger(Trigger::Kind::key, KeyCode::c, 0))),
-      controlK_(playPauseOn("Control K plays", Trigger(Trigger::Kind::key, KeyCode::k, Modifiers::control))) {
-}
+      controlK_(playPauseOn("Control K plays", Trigger(Trigger::Kind::key, KeyCode::k, Modifiers::control))),
+      copyOnF2_(ruleOn("F2 copies", Trigger(Trigger::Kind::key, KeyCode::f2, 0), Action::copy)) {}
 
 void LayoutChecks::run() {
     auto rules = rules_;
     rules.push_back(plainC_);
     rules.push_back(controlK_);
+    rules.push_back(copyOnF2_);
     onMain([&] { session_.setRules(rules); });
     if (useOptions("ctrl:nocaps")) {
         capsAsControl();
         recordingCapsAsControl();
     }
+    if (useOptions("ctrl:swapcaps"))
+        shortcutWithControlOnCaps();
     checks_.check(useOptions(""), "the layout without options is read again after the change");
     onMain([&] { session_.setRules(rules_); });
 }
@@ -132,6 +139,14 @@ void LayoutChecks::recordingCapsAsControl() {
     checks_.check(recorded == expected && !contains(got, KEY_C),
                   "with Caps Lock as Control, recording Caps+C captures Control+C",
                   "output \"" + describe(got) + "\", captured " + (recorded ? recorded->label() : "nothing"));
+}
+
+void LayoutChecks::shortcutWithControlOnCaps() {
+    keyboard_.tap(KEY_F2);
+    const auto got = output_.collect(4, outputTimeout, quietSpell);
+    checks_.check(describe(got) == "+CAPSLOCK +C -C -CAPSLOCK",
+                  "with Caps Lock and Control swapped, a copy rule writes Control+C on the Caps Lock key",
+                  "output \"" + describe(got) + "\"");
 }
 
 }  // namespace corvantis::vmtest

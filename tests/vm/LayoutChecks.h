@@ -13,7 +13,8 @@ namespace corvantis::vmtest {
 class GuestSession;
 
 // The desktop's own modifier layout through the real tap: with Caps Lock made a Control in the
-// keyboard defaults the session reads, Caps+C is routed and recorded as Control+C.
+// keyboard defaults the session reads, Caps+C is routed and recorded as Control+C; with Caps Lock
+// and Control swapped, a posted Control+C is written with the key the desktop reads as Control.
 class LayoutChecks {
   public:
     // `rules` are the rules in force, restored at the end.
@@ -29,6 +30,7 @@ class LayoutChecks {
     bool useOptions(const std::string& options);
     void capsAsControl();
     void recordingCapsAsControl();
+    void shortcutWithControlOnCaps();
 
     GuestSession& session_;
     CheckList& checks_;
@@ -37,6 +39,7 @@ class LayoutChecks {
     std::vector<Rule> rules_;
     Rule plainC_;
     Rule controlK_;
+    Rule copyOnF2_;
 };
 
 }  // namespace corvantis::vmtest

@@ -29,7 +29,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     auto tap = std::make_unique<EvdevTap>(keyboard, tapOptions);
     platform->inputDevices = std::make_unique<EvdevDeviceInventory>(*tap);
     platform->tap = std::move(tap);
-    platform->poster = std::make_unique<UinputPoster>(keyboard);
+    platform->poster = std::make_unique<UinputPoster>(keyboard, modifierRoles);
     auto localMonitor = std::make_unique<QtLocalEventMonitor>();
     localMonitor->followModifierRoles(modifierRoles);
     platform->localMonitor = std::move(localMonitor);
@@ -39,7 +39,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->shortcuts = std::make_unique<LinuxStandardShortcuts>();
     platform->audio = std::make_unique<PulseAudioOutput>();
     platform->inputSources = std::make_unique<DesktopInputSources>(
-        [poster = std::make_shared<UinputPoster>(keyboard)](const std::string& accelerator) {
+        [poster = std::make_shared<UinputPoster>(keyboard, modifierRoles)](const std::string& accelerator) {
             const auto chord = parseGnomeAccelerator(accelerator);
             return chord && poster->postKey(chord->code, true, chord->flags) &&
                    poster->postKey(chord->code, false, chord->flags);

@@ -15,26 +15,73 @@ namespace {
 
 struct ModifierGroup {
     std::uint64_t flag;
-    unsigned left;
-    unsigned right;
+    ModifierRole leftRole;
+    ModifierRole rightRole;
     // The device bit that asks for the right-hand key.
     std::uint64_t rightDeviceBit;
 };
 
 constexpr std::array kGroups{
-    ModifierGroup{Modifiers::shift, KEY_LEFTSHIFT, KEY_RIGHTSHIFT, 0x4},
-    ModifierGroup{Modifiers::control, KEY_LEFTCTRL, KEY_RIGHTCTRL, 0x2000},
-    ModifierGroup{Modifiers::option, KEY_LEFTALT, KEY_RIGHTALT, 0x40},
-    ModifierGroup{Modifiers::command, KEY_LEFTMETA, KEY_RIGHTMETA, 0x10},
+    ModifierGroup{Modifiers::shift, ModifierRole::leftShift, ModifierRole::rightShift, 0x4},
+    ModifierGroup{Modifiers::control, ModifierRole::leftControl, ModifierRole::rightControl, 0x2000},
+    ModifierGroup{Modifiers::option, ModifierRole::leftOption, ModifierRole::rightOption, 0x40},
+    ModifierGroup{Modifiers::command, ModifierRole::leftCommand, ModifierRole::rightCommand, 0x10},
+};
+
+// The keys a layout can make a modifier of; the first with a role is where it is posted.
+constexpr std::array kModifierCapableKeys{
+    KEY_LEFTCTRL, KEY_RIGHTCTRL, KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_LEFTALT,
+    KEY_RIGHTALT, KEY_LEFTMETA,  KEY_RIGHTMETA, KEY_CAPSLOCK,   KEY_COMPOSE,
+};
+
+// The key that carries ROLE in the session's layout: the key named for it when it still does,
+// else another key the layout moved it to, else the key named for it (a layout with no such key
+// at all still gets something the desktop may understand).
+unsigned keyFor(ModifierRole role, const ModifierRoleMap& layout) {
+    const auto& positional = ModifierRoleMap::positional();
+    unsigned named = KEY_RESERVED;
+    for (unsigned key : kModifierCapableKeys) {
+        if (positional.role(key) == role) {
+            named = key;
+            break;
+        }
+    }
+    if (named != KEY_RESERVED && layout.role(named) == role)
+        return named;
+    for (unsigned key : kModifierCapableKeys) {
+        if (layout.role(key) == role)
+            return key;
+    }
+    return named;
+}
+
+struct ResolvedGroup {
+    const ModifierGroup* group;
+    unsigned left;
+    unsigned right;
 };
 
 }  // namespace
 
-UinputPoster::UinputPoster(std::shared_ptr<VirtualKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
+UinputPoster::UinputPoster(std::shared_ptr<VirtualKeyboard> keyboard,
+                           std::shared_ptr<const ModifierRoleBoard> roles)
+    : keyboard_(std::move(keyboard)), roles_(std::move(roles)) {}
 
 bool UinputPoster::postKey(std::int64_t keycode, bool down, std::uint64_t flags) {
-    const auto evdev = KeyTranslation::evdevFromVirtualKey(keycode);
-    return evdev && postWithModifiers(*evdev, down ? 1 : 0, flags);
+    auto evdev = KeyTranslation::evdevFromVirtualKey(keycode);
+    if (!evdev)
+        return false;
+    // A modifier posted on its own (a bare Super tap) goes where the layout put its role too.
+    const auto ownRole = ModifierRoleMap::positional().role(*evdev);
+    if (ownRole != ModifierRole::none && ownRole != ModifierRole::capsLock &&
+        ownRole != ModifierRole::function)
+        evdev = keyFor(ownRole, layout());
+    return postWithModifiers(*evdev, down ? 1 : 0, flags);
+}
+
+const ModifierRoleMap& UinputPoster::layout() {
+    layout_ = roles_ ? roles_->current() : nullptr;
+    return layout_ ? *layout_ : ModifierRoleMap::positional();
 }
 
 bool UinputPoster::postMedia(std::int64_t data1) {
@@ -60,19 +107,25 @@ bool UinputPoster::postWithModifiers(unsigned evdevCode, int value, std::uint64_
     }
     restorePending();
 
+    const auto& roles = layout();
     Restore changes;  // what the key needs: (modifier, value) pairs
     for (const auto& group : kGroups) {
-        if (evdevCode == group.left || evdevCode == group.right)
+        if (roles.role(evdevCode) == group.leftRole || roles.role(evdevCode) == group.rightRole)
             continue;
         const bool wanted = (flags & group.flag) != 0;
-        const bool anyDown = keyboard_->isDown(group.left) || keyboard_->isDown(group.right);
-        if (!wanted) {
-            for (unsigned key : {group.left, group.right}) {
-                if (keyboard_->isDown(key))
-                    changes.emplace_back(key, 0);
-            }
-        } else if (!anyDown) {
-            changes.emplace_back((flags & group.rightDeviceBit) ? group.right : group.left, 1);
+        bool anyDown = false;
+        // Whatever key the user holds with this role counts, wherever the layout put it.
+        for (unsigned key : kModifierCapableKeys) {
+            const auto role = roles.role(key);
+            if ((role != group.leftRole && role != group.rightRole) || !keyboard_->isDown(key))
+                continue;
+            anyDown = true;
+            if (!wanted)
+                changes.emplace_back(key, 0);
+        }
+        if (wanted && !anyDown) {
+            const auto role = (flags & group.rightDeviceBit) ? group.rightRole : group.leftRole;
+            changes.emplace_back(keyFor(role, roles), 1);
         }
     }
     // A held modifier let go with nothing pressed inside it would read as its own tap (Super opens

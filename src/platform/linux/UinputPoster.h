@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EventPoster.h"
+#include "ModifierRoleBoard.h"
 #include "VirtualKeyboard.h"
 
 namespace corvantis {
@@ -19,9 +20,14 @@ namespace corvantis {
 // right-hand key when the flags carry its device bit). They stay so until that key's release is
 // posted, so a shortcut reads Ctrl down, C down, C up, Ctrl up. A modifier key posted with its own
 // flag, such as Left Command with the Command flag, is just that key: a bare Super tap.
+//
+// Modifiers are posted on the keys the session's layout gives their role, so with Caps Lock and
+// Control swapped a Control shortcut is written with the Caps Lock key, which the desktop reads as
+// Control; without a layout, every modifier is where its name says.
 class UinputPoster : public EventPoster {
   public:
-    explicit UinputPoster(std::shared_ptr<VirtualKeyboard> keyboard);
+    explicit UinputPoster(std::shared_ptr<VirtualKeyboard> keyboard,
+                          std::shared_ptr<const ModifierRoleBoard> roles = nullptr);
 
     bool postKey(std::int64_t keycode, bool down, std::uint64_t flags) override;
     bool postMedia(std::int64_t data1) override;
@@ -31,6 +37,8 @@ class UinputPoster : public EventPoster {
     static constexpr unsigned noKey = ~0u;
 
     bool postWithModifiers(unsigned evdevCode, int value, std::uint64_t flags);
+    // The session's modifier roles, held for the length of one post.
+    const ModifierRoleMap& layout();
     // Puts the modifiers back as they were before the pending key's press.
     void restorePending();
 
@@ -38,6 +46,8 @@ class UinputPoster : public EventPoster {
     unsigned pendingKey_ = noKey;
 
     std::shared_ptr<VirtualKeyboard> keyboard_;
+    std::shared_ptr<const ModifierRoleBoard> roles_;
+    std::shared_ptr<const ModifierRoleMap> layout_;
 };
 
 }  // namespace corvantis
