@@ -233,6 +233,22 @@ void ActionRunner::backgroundFinished(Lane lane, const QString& ruleName, const 
     }
 }
 
+void ActionRunner::listInputSources() {
+    if (std::exchange(listing_, true)) {
+        return;
+    }
+    worker_.post([this] {
+        auto sources = InputSources::sources(services_.inputSources);
+        QMetaObject::invokeMethod(
+            this,
+            [this, sources = std::move(sources)] {
+                listing_ = false;
+                emit inputSourcesListed(sources);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void ActionRunner::standardShortcut(Action action) {
     const auto chord = services_.shortcuts.chordFor(action);
     if (const std::string reason = services_.shortcuts.missingReason(action); !chord && !reason.empty()) {

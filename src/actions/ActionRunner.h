@@ -10,9 +10,11 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "Action.h"
 #include "DisplayController.h"
+#include "InputSourceInfo.h"
 #include "Rule.h"
 #include "SerialWorker.h"
 #include "Settings.h"
@@ -88,8 +90,15 @@ class ActionRunner : public QObject {
     // Replaces the clock of the repeat guard (tests).
     void setClock(Clock clock);
 
+    // Asks the input-method services for their sources on the worker, behind any toggle already
+    // there, and returns at once; the list comes back as inputSourcesListed. A request made while one
+    // is on its way is answered by that one, so a slow service collects no backlog.
+    void listInputSources();
+    bool listingInputSources() const { return listing_; }
+
   signals:
     void screenshotBusyChanged(bool busy);
+    void inputSourcesListed(const std::vector<InputSourceInfo>& sources);
 
   private:
     bool throttled(const Rule& rule) const;
@@ -122,6 +131,7 @@ class ActionRunner : public QObject {
     // Waits for the capture tool; joined before the next capture and at the end.
     std::thread capture_;
     std::array<LaneState, laneCount> lanes_{};
+    bool listing_ = false;
     // Last, so that it ends first: no job runs while the members it uses go.
     SerialWorker worker_{QStringLiteral("Corvantis.System")};
     std::unordered_map<Uuid, TimePoint> lastAction_;

@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "InputSources.h"
-
 namespace corvantis {
 
 namespace {
@@ -130,10 +128,6 @@ void AppModel::openPrivacy(const QString& anchor) {
     if (!platform_->workspace->openPrivacyPane(anchor.toStdString())) {
         emit privacyHelpRequested(anchor);
     }
-}
-
-std::vector<InputSourceInfo> AppModel::inputSources() {
-    return InputSources::sources(*platform_->inputSources);
 }
 
 }  // namespace corvantis

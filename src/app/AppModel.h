@@ -5,12 +5,10 @@
 #include <QTimer>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 #include "ActionRunner.h"
 #include "DisplayController.h"
 #include "EventEngine.h"
-#include "InputSourceInfo.h"
 #include "LoginController.h"
 #include "Platform.h"
 #include "Store.h"
@@ -69,8 +67,6 @@ class AppModel : public QObject {
     void requestAccessibility() { platform_->permissions->requestAccessibility(); }
     void requestInputMonitoring() { platform_->permissions->requestInputMonitoring(); }
     void requestScreenRecording() { platform_->permissions->requestScreenRecording(); }
-    // The keyboard input sources the user can choose for the input toggle.
-    std::vector<InputSourceInfo> inputSources();
     // Shows a file (the configuration, a preserved copy) in the file manager.
     void revealFile(const std::filesystem::path& file) { platform_->workspace->revealFile(file); }
 

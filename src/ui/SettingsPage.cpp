@@ -214,8 +214,14 @@ SettingsGroup* SettingsPage::buildSourcesGroup() {
     connect(korean_, &SourcePicker::chosen, this, [this](const std::string& id) {
         model_.store().modify([&](Configuration& config) { config.settings.koreanSource = id; });
     });
+    sourcesLoading_ = smallLabel(group->box(), Theme::secondaryText);
+    sourcesLoading_->setText(QStringLiteral("Loading input sources…"));
+    sourcesLoading_->setObjectName(QStringLiteral("sourcesLoading"));
+    sourcesLoading_->setVisible(false);
+    connect(&model_.runner(), &ActionRunner::inputSourcesListed, this, &SettingsPage::sourcesListed);
     group->body()->addWidget(english_);
     group->body()->addWidget(korean_);
+    group->body()->addWidget(sourcesLoading_);
     group->addCaption(sourcesCaption);
     return group;
 }
@@ -298,7 +304,7 @@ QWidget* SettingsPage::buildProfileRow() {
 void SettingsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Sources come and go with the desktop's input-method settings; ask again on every visit.
-    showSources(true);
+    fetchSources();
 }
 
 void SettingsPage::showLogin() {
@@ -315,7 +321,7 @@ void SettingsPage::showLogin() {
 
 void SettingsPage::showConfiguration() {
     showSteps();
-    showSources(false);
+    showSources();
     showMonitors();
     showProfile();
 }
@@ -334,22 +340,28 @@ void SettingsPage::showSteps() {
     brightnessLabel_->setText(brightnessText(settings.brightnessStep));
 }
 
-void SettingsPage::showSources(bool fetchAgain) {
-    // Asking the input-method services takes D-Bus round trips: a hidden page asks at its next visit.
-    if (!isVisible()) {
-        return;
-    }
+void SettingsPage::fetchSources() {
+    // The input-method services may take seconds to answer; the list is asked for on the worker and
+    // the pickers are filled when it arrives.
+    model_.runner().listInputSources();
+    showSources();
+}
+
+void SettingsPage::sourcesListed(const std::vector<InputSourceInfo>& sources) {
+    sources_ = sources;
+    showSources();
+}
+
+void SettingsPage::showSources() {
     const Settings& settings = model_.store().config().settings;
-    const bool changed = settings.englishSource != shownEnglish_ || settings.koreanSource != shownKorean_;
-    if (!fetchAgain && sourcesShown_ && !changed) {
-        return;
+    if (sources_) {
+        english_->showSources(*sources_, settings.englishSource);
+        korean_->showSources(*sources_, settings.koreanSource);
+    } else {
+        english_->showLoading(settings.englishSource);
+        korean_->showLoading(settings.koreanSource);
     }
-    const std::vector<InputSourceInfo> sources = model_.inputSources();
-    english_->showSources(sources, settings.englishSource);
-    korean_->showSources(sources, settings.koreanSource);
-    shownEnglish_ = settings.englishSource;
-    shownKorean_ = settings.koreanSource;
-    sourcesShown_ = true;
+    sourcesLoading_->setVisible(model_.runner().listingInputSources());
 }
 
 void SettingsPage::showMonitors() {

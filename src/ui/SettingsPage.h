@@ -2,7 +2,11 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "InputSourceInfo.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,7 +28,8 @@ class ToggleSwitch;
 // Everything that is not a rule: launch at login, step sizes, the two input sources, the monitor,
 // export and import, and the selected profile's name and deletion. Every control writes straight into
 // the store, one save per change; the page redraws from the signals of the store, the login controller
-// and the display controller and keeps nothing of its own.
+// and the display controller. It keeps only the input sources last listed, which the input-method
+// services give on a worker thread, so that the pickers can be drawn again without asking them.
 class SettingsPage : public QWidget {
     Q_OBJECT
 
@@ -51,7 +56,9 @@ class SettingsPage : public QWidget {
     void showLogin();
     void showConfiguration();
     void showSteps();
-    void showSources(bool fetchAgain);
+    void fetchSources();
+    void sourcesListed(const std::vector<InputSourceInfo>& sources);
+    void showSources();
     void showMonitors();
     void showDisplayDetails();
     void showScanState();
@@ -75,9 +82,9 @@ class SettingsPage : public QWidget {
 
     SourcePicker* english_ = nullptr;
     SourcePicker* korean_ = nullptr;
-    std::string shownEnglish_;
-    std::string shownKorean_;
-    bool sourcesShown_ = false;
+    QLabel* sourcesLoading_ = nullptr;
+    // The sources as last listed; none until the first list arrives.
+    std::optional<std::vector<InputSourceInfo>> sources_;
 
     QPushButton* scan_ = nullptr;
     QLabel* report_ = nullptr;

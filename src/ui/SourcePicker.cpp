@@ -25,8 +25,16 @@ SourcePicker::SourcePicker(const QString& title, QWidget* parent)
             [this](int index) { emit chosen(menu_->itemData(index).toString().toStdString()); });
 }
 
+void SourcePicker::showLoading(const std::string& selection) {
+    const QSignalBlocker blocker(menu_);
+    menu_->clear();
+    menu_->addItem(QStringLiteral("Loading…"), QString::fromStdString(selection));
+    menu_->setEnabled(false);
+}
+
 void SourcePicker::showSources(const std::vector<InputSourceInfo>& sources, const std::string& selection) {
     const QSignalBlocker blocker(menu_);
+    menu_->setEnabled(true);
     menu_->clear();
     for (const InputSourceInfo& source : sources) {
         menu_->addItem(QString::fromStdString(source.name), QString::fromStdString(source.id));

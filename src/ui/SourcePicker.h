@@ -20,6 +20,9 @@ class SourcePicker : public QWidget {
     explicit SourcePicker(const QString& title, QWidget* parent = nullptr);
 
     void showSources(const std::vector<InputSourceInfo>& sources, const std::string& selection);
+    // Before the first list arrives: the stored identifier stays selected under "Loading…", and the
+    // menu is disabled since there is nothing else to pick yet.
+    void showLoading(const std::string& selection);
     QComboBox* menu() const { return menu_; }
 
   signals:

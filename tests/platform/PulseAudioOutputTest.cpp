@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "PulseAudioOutput.h"
+#include "Volume.h"
 
 namespace corvantis {
 namespace {
@@ -183,6 +184,27 @@ TEST_F(PulseAudioOutputTest, MonoSinkHasOnlyTheMainElementAndFollowsTheDefault) 
     EXPECT_TRUE(output_.setVolume(mono, 0, 0.5F));
 }
 
+// The whole step as the volume actions take it: from the level the server really has, above 100 %
+// included, with the default sink changed by another client between two steps.
+TEST_F(PulseAudioOutputTest, VolumeStepsMoveTheCurrentDefaultSinkFromItsRealLevel) {
+    const auto stereo = output_.defaultDevice().value_or(0);
+    ASSERT_TRUE(output_.setVolume(stereo, 0, 1.2F));
+    EXPECT_EQ(Volume::change(output_, -0.01F), "Volume 119%");
+    EXPECT_EQ(Volume::change(output_, 0.05F), "Volume 119%");
+    EXPECT_NEAR(PulseAudioOutput().volume(stereo, 0).value_or(-1), 1.19F, kStep);
+
+    ASSERT_TRUE(pactl({"load-module", "module-null-sink", "sink_name=other", "channels=2"}));
+    ASSERT_TRUE(pactl({"set-default-sink", "other"}));
+    ASSERT_TRUE(pactl({"set-sink-volume", "other", "30%"}));
+    EXPECT_EQ(Volume::change(output_, 0.01F), "Volume 31%");
+    EXPECT_NEAR(PulseAudioOutput().volume(stereo, 0).value_or(-1), 1.19F, kStep) << "the old default stays";
+
+    Volume::mute(output_);
+    const auto other = output_.defaultDevice().value_or(0);
+    EXPECT_EQ(PulseAudioOutput().mute(other), 1U);
+    EXPECT_EQ(PulseAudioOutput().mute(stereo), 0U);
+}
+
 TEST_F(PulseAudioOutputTest, UnknownDevicesFail) {
     for (const AudioOutput::DeviceId device : {0U, 4242U}) {
         EXPECT_FALSE(output_.hasVolume(device, 0)) << device;
@@ -199,6 +221,7 @@ TEST_F(PulseAudioOutputTest, ReconnectsAfterTheServerRestarts) {
     ASSERT_NE(device, 0U);
     daemon_.terminate();
     ASSERT_TRUE(daemon_.waitForFinished(10000));
+    EXPECT_FALSE(output_.defaultDevice().has_value());
     EXPECT_FALSE(output_.volume(device, 0).has_value());
 
     startServer(QStandardPaths::findExecutable("pulseaudio"));

@@ -79,6 +79,8 @@ TEST(WheelOverASettingsPage, ScrollsThePageAndChangesNothingUnlessTheControlHasF
     auto* stepper = window.find<QSpinBox>(QStringLiteral("brightnessStepper"));
     auto* slider = window.find<QSlider>(QStringLiteral("volumeSlider"));
     auto* english = window.find<QWidget>(QStringLiteral("englishSourcePicker"))->findChild<QComboBox*>();
+    // The sources are listed on a worker; the menu takes part once they are in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return english->isEnabled(); }, 10000));
     const Settings before = window.store().config().settings;
     const int englishIndex = english->currentIndex();
     for (QWidget* control :

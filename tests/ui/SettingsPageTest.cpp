@@ -12,6 +12,7 @@
 #include <QTest>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "DisplayController.h"
 #include "MonitorPicker.h"
@@ -123,11 +124,12 @@ TEST_F(SettingsPageTest, AStoredSourceThatIsNotInstalledShowsAsMissingUntilAnoth
     sources->available = {{"com.apple.keylayout.ABC", "ABC"}, {"fcitx5:hangul", "Hangul"}};
     store().modify([](Configuration& config) { config.settings.koreanSource = "com.example.gone"; });
     open();
-    EXPECT_TRUE(entries(menuOf("koreanSourcePicker")).isEmpty()) << "a page not shown asks no service";
+    EXPECT_EQ(sources->listings, 0) << "a page not shown asks no service";
     window->show();
     window->setPage(ContentView::settingsPage);
     QComboBox* korean = menuOf("koreanSourcePicker");
     QComboBox* english = menuOf("englishSourcePicker");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return korean->isEnabled(); }, 10000));
     EXPECT_EQ(entries(korean), (QStringList{"ABC", "Hangul", "Missing: com.example.gone"}));
     EXPECT_EQ(korean->currentText(), "Missing: com.example.gone");
     EXPECT_EQ(entries(english), (QStringList{"ABC", "Hangul"}));
@@ -139,6 +141,43 @@ TEST_F(SettingsPageTest, AStoredSourceThatIsNotInstalledShowsAsMissingUntilAnoth
     EXPECT_EQ(store().config().settings.koreanSource, "fcitx5:hangul");
     EXPECT_EQ(entries(korean), (QStringList{"ABC", "Hangul"}));
     EXPECT_EQ(korean->currentText(), "Hangul");
+}
+
+// The services are asked on a worker: the page is drawn and usable while they take their time.
+TEST_F(SettingsPageTest, ASlowInputMethodServiceLeavesThePageUsableAndFillsThePickersWhenItAnswers) {
+    sources->available = {{"com.apple.keylayout.ABC", "ABC"}, {"fcitx5:hangul", "Hangul"}};
+    std::unique_lock<std::mutex> slow(sources->listingGate);
+    open();
+    window->show();
+    window->setPage(ContentView::settingsPage);
+    QComboBox* english = menuOf("englishSourcePicker");
+    auto* loading = find<QLabel>(QStringLiteral("sourcesLoading"));
+    EXPECT_EQ(entries(english), QStringList{"Loading…"});
+    EXPECT_EQ(english->currentData().toString().toStdString(), store().config().settings.englishSource);
+    EXPECT_FALSE(english->isEnabled());
+    EXPECT_TRUE(loading->isVisible());
+    // Another visit while the list is on its way asks nothing more.
+    window->setPage(ContentView::rulesPage);
+    window->setPage(ContentView::settingsPage);
+
+    slow.unlock();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return english->isEnabled(); }, 10000));
+    EXPECT_EQ(entries(english), (QStringList{"ABC", "Hangul"}));
+    EXPECT_EQ(english->currentText(), "ABC");
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(sources->listings, 1);
+
+    // A later visit keeps the last list usable while it asks again.
+    slow.lock();
+    sources->available.push_back({"ibus:anthy", "Anthy"});
+    window->setPage(ContentView::rulesPage);
+    window->setPage(ContentView::settingsPage);
+    EXPECT_EQ(entries(english), (QStringList{"ABC", "Hangul"}));
+    EXPECT_TRUE(english->isEnabled());
+    EXPECT_TRUE(loading->isVisible());
+    slow.unlock();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return english->count() == 3; }, 10000));
+    EXPECT_EQ(sources->listings, 2);
 }
 
 TEST_F(SettingsPageTest, APreviouslySelectedMonitorStaysSelectedUntilAScanFindsIt) {
@@ -288,6 +327,11 @@ TEST_F(SettingsPageTest, Screenshot) {
     });
     open();
     scanWithFakeTool();
+    {
+        std::unique_lock<std::mutex> slow(sources->listingGate);
+        saveScreenshot(ContentView::settingsPage, QSize(1120, 1180), QStringLiteral("settings-loading.png"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuOf("englishSourcePicker")->isEnabled(); }, 10000));
     saveScreenshot(ContentView::settingsPage, QSize(1120, 1180), QStringLiteral("settings.png"));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +13,7 @@ namespace corvantis {
 // A fixed list of sources; selecting one makes it current unless the test makes selection fail.
 class FakeInputSourceService : public InputSourceService {
   public:
-    std::vector<InputSourceInfo> sources() override { return available; }
+    std::vector<InputSourceInfo> sources() override;
     std::optional<std::string> current() override { return currentId; }
     bool select(const std::string& id) override;
 
@@ -20,6 +22,10 @@ class FakeInputSourceService : public InputSourceService {
     bool refusesSelection = false;
     // Every identifier asked for, refused ones included.
     std::vector<std::string> selections;
+    // How often the list was asked for.
+    std::atomic<int> listings{0};
+    // Held by a test to keep sources() waiting, as a slow input-method service does.
+    std::mutex listingGate;
 };
 
 }  // namespace corvantis

@@ -39,17 +39,13 @@ PulseAudioOutput::PulseAudioOutput(std::chrono::milliseconds timeout)
 PulseAudioOutput::~PulseAudioOutput() = default;
 
 std::optional<AudioOutput::DeviceId> PulseAudioOutput::defaultDevice() {
-    const auto name = connection_->defaultSinkName();
-    if (!name) {
-        return std::nullopt;
-    }
-    if (name->empty()) {
-        return DeviceId{0};
-    }
-    const auto found = connection_->sinkByName(*name);
+    const auto found = connection_->defaultSink();
     if (!found || found->index == PA_INVALID_INDEX) {
+        // No server, no answer and a server without sinks all leave the user without an output.
+        lastDefault_.reset();
         return std::nullopt;
     }
+    lastDefault_ = std::make_unique<PulseSink>(*found);
     return found->index + 1;
 }
 
@@ -91,6 +87,7 @@ bool PulseAudioOutput::setVolume(DeviceId device, int element, float value) {
     } else {
         volume.values[element - 1] = fromScalar(value);
     }
+    lastDefault_.reset();
     return connection_->setSinkVolume(found->index, volume);
 }
 
@@ -104,12 +101,16 @@ std::optional<std::uint32_t> PulseAudioOutput::mute(DeviceId device) {
 
 bool PulseAudioOutput::setMute(DeviceId device, std::uint32_t value) {
     const auto found = sink(device);
+    lastDefault_.reset();
     return found && connection_->setSinkMute(found->index, value != 0);
 }
 
 std::optional<PulseSink> PulseAudioOutput::sink(DeviceId device) {
     if (device == 0) {
         return std::nullopt;
+    }
+    if (lastDefault_ && lastDefault_->index == device - 1) {
+        return *lastDefault_;
     }
     return connection_->sinkByIndex(device - 1);
 }

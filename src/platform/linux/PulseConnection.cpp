@@ -9,11 +9,6 @@ namespace corvantis {
 
 namespace {
 
-struct ServerQuery {
-    bool done = false;
-    std::optional<std::string> defaultSink;
-};
-
 struct SinkQuery {
     bool done = false;
     std::optional<PulseSink> sink;
@@ -23,14 +18,6 @@ struct SuccessQuery {
     bool done = false;
     bool succeeded = false;
 };
-
-void onServerInfo(pa_context*, const pa_server_info* info, void* userdata) {
-    auto& query = *static_cast<ServerQuery*>(userdata);
-    if (info != nullptr) {
-        query.defaultSink = info->default_sink_name != nullptr ? info->default_sink_name : "";
-    }
-    query.done = true;
-}
 
 void onSinkInfo(pa_context*, const pa_sink_info* info, int endOfList, void* userdata) {
     auto& query = *static_cast<SinkQuery*>(userdata);
@@ -61,26 +48,15 @@ PulseConnection::~PulseConnection() {
     disconnect();
 }
 
-std::optional<std::string> PulseConnection::defaultSinkName() {
+std::optional<PulseSink> PulseConnection::defaultSink() {
     const auto until = deadline();
     if (!connect(until)) {
         return std::nullopt;
     }
-    ServerQuery query;
-    if (!await(lib_->pa_context_get_server_info(context_, onServerInfo, &query), query.done, until)) {
-        return std::nullopt;
-    }
-    return query.defaultSink;
-}
-
-std::optional<PulseSink> PulseConnection::sinkByName(const std::string& name) {
-    const auto until = deadline();
-    if (name.empty() || !connect(until)) {
-        return std::nullopt;
-    }
+    // Both PulseAudio and pipewire-pulse resolve this name to the default sink of the moment.
     SinkQuery query;
-    if (!await(lib_->pa_context_get_sink_info_by_name(context_, name.c_str(), onSinkInfo, &query), query.done,
-               until)) {
+    if (!await(lib_->pa_context_get_sink_info_by_name(context_, "@DEFAULT_SINK@", onSinkInfo, &query),
+               query.done, until)) {
         return std::nullopt;
     }
     return query.sink;

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace corvantis {
 
@@ -20,11 +19,13 @@ struct PulseSink {
     bool muted = false;
 };
 
-// A blocking client of the sound server (PulseAudio, or PipeWire's pulse server). Every request,
-// connecting included, is bounded by `timeout`: a missing server fails at once and a stalled one
-// costs at most that long, because the callers run on the main thread; after a time-out the server is
-// left alone for a few seconds. The connection is kept between requests and made again after the
-// server went away. Nothing of libpulse is loaded or connected before the first request.
+// A client of the sound server (PulseAudio, or PipeWire's pulse server) for the worker thread that
+// runs the volume actions: each request is one asynchronous libpulse operation whose loop is driven
+// by the caller until the answer comes. Every request, connecting included, is bounded by `timeout`:
+// a missing server fails at once and a stalled one costs at most that long; after a time-out the
+// server is left alone for a few seconds. The connection is kept between requests and made again
+// after the server went away (a restart of PulseAudio or pipewire-pulse). Nothing of libpulse is
+// loaded or connected before the first request.
 class PulseConnection {
   public:
     explicit PulseConnection(std::chrono::milliseconds timeout);
@@ -32,9 +33,9 @@ class PulseConnection {
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
 
-    // The name of the server's default sink; empty when the server has none.
-    std::optional<std::string> defaultSinkName();
-    std::optional<PulseSink> sinkByName(const std::string& name);
+    // The server's default sink as it is now, in one request: the server resolves the default, so a
+    // change of default is followed without watching for it. Empty when there is none or no answer.
+    std::optional<PulseSink> defaultSink();
     std::optional<PulseSink> sinkByIndex(std::uint32_t index);
     bool setSinkVolume(std::uint32_t index, const pa_cvolume& volume);
     bool setSinkMute(std::uint32_t index, bool muted);

@@ -27,7 +27,6 @@ struct PulseLibrary {
     X(pa_context_disconnect) \
     X(pa_context_unref) \
     X(pa_context_get_state) \
-    X(pa_context_get_server_info) \
     X(pa_context_get_sink_info_by_name) \
     X(pa_context_get_sink_info_by_index) \
     X(pa_context_set_sink_volume_by_index) \
