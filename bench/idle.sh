@@ -3,7 +3,8 @@
 # tray area with whatever tap the machine allows), and after a short settling time the context
 # switches of all its threads are counted over SECONDS with no input. Prints wake-ups per second in
 # all and per thread, and whether the tap held any input node. Figures only: nothing fails on them.
-# IDLE_SETTLE_SECONDS (3) is the settling time; IDLE_STEP_SECONDS also prints the count of each step;
+# IDLE_SETTLE_SECONDS (15: the desktop portal, started after the first paint, comes up meanwhile) is the
+# settling time; IDLE_STEP_SECONDS also prints the count of each step;
 # IDLE_TRACE_SECONDS traces the program's system calls for that long afterwards, to see what woke it.
 #
 #   bench/idle.sh [SECONDS]        120 by default
@@ -27,7 +28,7 @@ line=$(cat "$started")
 rm -f "$started"
 pid=${line##*pid=}
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
-sleep "${IDLE_SETTLE_SECONDS:-3}"
+sleep "${IDLE_SETTLE_SECONDS:-15}"
 kill -0 "$pid" 2>/dev/null || { echo "idle: the program ended when its window was closed"; exit 1; }
 nodes=$(find /proc/"$pid"/fd -lname '/dev/input/*' -o -lname '/dev/uinput' 2>/dev/null | wc -l)
 if ((nodes > 0)); then
@@ -42,18 +43,19 @@ before=$(mktemp)
 after=$(mktemp)
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; rm -f "$before" "$after"' EXIT
 # Totals per STEP seconds too, which tells settling (early) from a steady wake-up (every step).
+# Threads that end meanwhile (Qt's pooled threads do, after 30 s idle) count for nothing.
 step=${IDLE_STEP_SECONDS:-$seconds}
-total() { awk '{n += $3} END {print n + 0}'; }
+counted() { join "$1" "$2" | awk '{d = $5 - $3; if (d > 0) n += d} END {print n + 0}'; }
 switches "$pid" | sort >"$before"
+cp "$before" "$after"
 steps=()
-last=$(total <"$before")
 for ((done = 0; done < seconds; done += step)); do
   sleep "$step"
-  now=$(switches "$pid" | total)
-  steps+=($((now - last)))
-  last=$now
+  mv "$after" "$after.last"
+  switches "$pid" | sort >"$after"
+  steps+=("$(counted "$after.last" "$after")")
 done
-switches "$pid" | sort >"$after"
+rm -f "$after.last"
 
 echo "idle: $seconds s with the window closed ($visible visible windows), tap $tap"
 ((${#steps[@]} > 1)) && echo "idle: switches per $step s, in order: ${steps[*]}"
