@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     }
 
     // The desktop's light or dark preference is asked for now and read once the model is built, so
-    // the portal answers meanwhile.
+    // a running portal answers meanwhile; one the bus would have to start is asked after first paint.
     corvantis::DesktopColourScheme colourScheme;
     // Ends through the event loop, so the keyboards are let go and the last change is written.
     corvantis::TerminationSignals termination([] { QApplication::quit(); });
@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     });
     corvantis::ContentView window(model);
     corvantis::Shell shell(model, window);
+    QObject::connect(&window, &corvantis::ContentView::firstPainted, &colourScheme,
+                     &corvantis::DesktopColourScheme::readDeferred);
     instance.onActivate = [&shell] { shell.showWindow(); };
     window.show();
     return QApplication::exec();

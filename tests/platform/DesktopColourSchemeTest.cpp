@@ -76,6 +76,24 @@ TEST_F(DesktopColourSchemeTest, WithoutAPortalThereIsNoAnswer) {
     EXPECT_EQ(scheme.firstAnswer(), std::nullopt);
 }
 
+// A portal the bus would have to start is not waited for at first: it is asked once the window is
+// up, and its answer arrives as a change.
+TEST_F(DesktopColourSchemeTest, APortalNotRunningYetIsAskedLater) {
+    DesktopColourScheme scheme(bus_.connect());
+    ASSERT_EQ(scheme.firstAnswer(), std::nullopt);
+    FakeDbusService service(bus_, portal, path,
+                            [](const QDBusMessage&) { return std::optional(readAnswer(1u, false)); });
+    ASSERT_TRUE(service.registered());
+    std::optional<bool> changed;
+    QObject::connect(&scheme, &DesktopColourScheme::changed, [&](bool dark) { changed = dark; });
+    scheme.readDeferred();
+    const QDeadlineTimer deadline(30000);
+    while (!changed && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(changed, true);
+}
+
 // After the first answer, each change of the appearance setting arrives once; other settings and
 // repeats of the same scheme do not.
 TEST_F(DesktopColourSchemeTest, ChangesOfTheSettingArriveWhileRunning) {

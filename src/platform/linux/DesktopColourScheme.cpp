@@ -16,8 +16,8 @@ const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Setting
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString colourScheme = QStringLiteral("color-scheme");
 
-// Short, since the window's first paint may be waiting for it; a portal too slow to start is asked
-// once more, without anyone waiting, and the window follows its later answer.
+// Short, since the window's first paint may be waiting for it; a running portal too slow to answer is
+// asked once more, without anyone waiting, and the window follows its later answer.
 constexpr int kFirstCallLimitMs = 300;
 constexpr int kSecondCallLimitMs = 10000;
 constexpr unsigned kPrefersDark = 1;
@@ -44,6 +44,13 @@ bool timedOut(const QDBusError& error) {
     return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout;
 }
 
+// What the bus answers at once, without starting it, for a portal that is not running (Qt has no
+// type of its own for the name dbus-daemon uses).
+bool notRunning(const QDBusError& error) {
+    return error.type() == QDBusError::ServiceUnknown ||
+           error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
 }  // namespace
 
 DesktopColourScheme::DesktopColourScheme(QDBusConnection bus, QObject* parent)
@@ -57,19 +64,26 @@ DesktopColourScheme::DesktopColourScheme(QDBusConnection bus, QObject* parent)
     // No sender named: naming the portal would make Qt look its owner up with a blocking call.
     bus_.connect(QString(), portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(settingChanged(QString, QString, QDBusVariant)));
-    read(kFirstCallLimitMs);
+    // Only a portal that runs already is asked now: starting one takes longer than this program's whole
+    // start and competes with it for the processor, so that waits for the first paint (readDeferred).
+    read(kFirstCallLimitMs, false);
 }
 
-void DesktopColourScheme::read(int limitMs) {
+void DesktopColourScheme::read(int limitMs, bool startPortal) {
     QDBusMessage message =
         QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
     message.setArguments({appearance, colourScheme});
+    message.setAutoStartService(startPortal);
     read_ = bus_.asyncCall(message, limitMs);
     answered_ = false;
     auto* watcher = new QDBusPendingCallWatcher(*read_, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+    // An earlier call, already answered through firstAnswer, must not take the place of this one.
+    const int call = ++calls_;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, call] {
         watcher->deleteLater();
-        answered();
+        if (call == calls_) {
+            answered();
+        }
     });
 }
 
@@ -92,7 +106,17 @@ void DesktopColourScheme::answered() {
         publish(prefersDark(reply.arguments().constFirst()));
     } else if (timedOut(read_->error()) && !askedAgain_) {
         askedAgain_ = true;
-        read(kSecondCallLimitMs);
+        read(kSecondCallLimitMs, true);
+    } else if (notRunning(read_->error()) && !askedAgain_) {
+        deferred_ = true;
+    }
+}
+
+void DesktopColourScheme::readDeferred() {
+    if (deferred_) {
+        deferred_ = false;
+        askedAgain_ = true;
+        read(kSecondCallLimitMs, true);
     }
 }
 

@@ -20,9 +20,14 @@ class DesktopColourScheme : public QObject {
                                  QObject* parent = nullptr);
 
     // Waits for the first answer at most the call's short time limit; true for dark, false for light,
-    // nothing without a portal or a preference. A portal that answers later is followed through
-    // `changed`.
+    // nothing without a running portal or a preference. A portal that answers later is followed
+    // through `changed`, as is one that the bus starts for `readDeferred`.
     std::optional<bool> firstAnswer();
+
+  public slots:
+    // Asks again, letting the bus start the portal, when the first call found none running; for once
+    // the window is up, so that nothing it shows waits for the portal to start.
+    void readDeferred();
 
   signals:
     // The preference the desktop states from now on (after the first answer, or when it changes).
@@ -32,7 +37,7 @@ class DesktopColourScheme : public QObject {
     void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
   private:
-    void read(int limitMs);
+    void read(int limitMs, bool startPortal);
     void answered();
     void publish(std::optional<bool> dark);
 
@@ -41,6 +46,8 @@ class DesktopColourScheme : public QObject {
     std::optional<bool> dark_;
     bool answered_ = false;
     bool askedAgain_ = false;
+    bool deferred_ = false;
+    int calls_ = 0;
 };
 
 }  // namespace corvantis
