@@ -65,6 +65,7 @@ client_events() {
     esac
 }
 mark_client() {
+    focus_client
     mark=$(client_events | wc -l)
 }
 received_since() {
@@ -125,6 +126,8 @@ sink_mute() {
 
 # --- Sessions -------------------------------------------------------------------------------------
 
+source "$here/sway.sh"
+
 start_x11() {
     cat >"$dir/xorg.conf" <<'CONF'
 Section "Device"
@@ -149,34 +152,19 @@ CONF
     openbox >>"$dir/display.log" 2>&1 &
     until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
 }
-# sway refuses to run as root: it runs as a user of the input group, with seatd handing it the
-# devices, as on a real seat.
-become_desktop_user() {
-    id "$desktop_user" >/dev/null 2>&1 || useradd -M -d "$HOME" -G input,video "$desktop_user"
-    chown -R "$desktop_user:" "$dir"
-    # What the package's udev rule gives the seat's user.
-    chgrp input /dev/uinput && chmod 660 /dev/uinput
-    as_user=(setpriv --reuid="$desktop_user" --regid="$desktop_user" --init-groups --)
-}
-start_sway() {
-    # Not bound to a virtual terminal: the guest's console is a serial line.
-    SEATD_VTBOUND=0 seatd -g "$desktop_user" >"$dir/display.log" 2>&1 &
-    until_true "$patience" test -S /run/seatd.sock || return 1
-    printf 'xwayland disable\noutput HEADLESS-1 resolution 1024x768\ndefault_border none\n' >"$dir/sway.conf"
-    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
-    WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 LIBSEAT_BACKEND=seatd \
-        u sway -c "$dir/sway.conf" >>"$dir/display.log" 2>&1 &
-    # Up once it listens; its clients find it by the socket's name.
-    until_true 120 compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" >/dev/null || return 1
-    WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -1)")
-    export WAYLAND_DISPLAY
-}
 start_client() {
     case $session in
         x11) stdbuf -oL xev -event keyboard -geometry 600x400+0+0 >"$dir/client.log" 2>&1 & ;;
         *) u stdbuf -oL wev >"$dir/client.log" 2>&1 & ;;
     esac
     client=$!
+    focus_client
+}
+# Keys go to the focused window, and the program's own window may have taken the focus since.
+focus_client() {
+    case $session in
+        sway) sway_focus_client ;;
+    esac
 }
 clipboard_types() {
     case $session in
@@ -210,11 +198,22 @@ check_chord() {
         fails "$action" "expected '$expected', got '$(received_chords)'" keys
     fi
 }
-# Openbox binds neither a launcher nor an overview to a key: there the honest answer is the notice
-# that says so, and nothing reaches the client.
+# Where the program's shortcut map (LinuxStandardShortcuts) has no key for a system action on this
+# desktop, the honest answer is the notice that says so, and nothing reaches the client.
+lacks_system_key() {
+    case $session:$1 in
+        x11:spotlight | x11:missionControl | sway:missionControl | sway:showDesktop) return 0 ;;
+        *) return 1 ;;
+    esac
+}
 check_system_chord() {
     local action=$1 key=$2 events=$3 expected=$4
-    if [[ $session != x11 ]]; then
+    # A session that acts on the key itself checks that effect (check_SESSION_ACTION).
+    if declare -F "check_${session}_$action" >/dev/null; then
+        "check_${session}_$action" "$key"
+        return
+    fi
+    if ! lacks_system_key "$action"; then
         check_chord "$action" "$key" "$events" "$expected"
         return
     fi
@@ -234,7 +233,7 @@ check_system_chord() {
 # _NET_SHOWING_DESKTOP; elsewhere the chord reaches the client.
 check_show_desktop() {
     if [[ $session != x11 ]]; then
-        check_chord showDesktop F6 4 Super+d
+        check_system_chord showDesktop F6 4 Super+d
         return
     fi
     mark_client
@@ -345,9 +344,25 @@ check_login_item() {
     program=$(sed -n 's/^Exec="\{0,1\}\([^" ]*\).*/\1/p' "$file" | head -1)
     if [[ -x "$program" && "$(realpath "$program")" == "$(realpath "$dist/bin/corvantis")" ]] &&
         desktop-file-validate --no-hints "$file" >/dev/null 2>&1; then
-        cell launchAtLogin works
+        login_item_cell
     else
         fails launchAtLogin "autostart entry runs '$program': $(desktop-file-validate --no-hints "$file" 2>&1 | head -2)"
+    fi
+}
+# sway starts no autostart entries by itself: there the entry serves a later login elsewhere, and the
+# user must be told beside the switch that this session will not run it.
+login_item_cell() {
+    if [[ $session != sway ]]; then
+        cell launchAtLogin works
+        return
+    fi
+    local told
+    told=$(notices | grep -F 'does not start autostart entries by itself' | head -1)
+    if [[ -n "$told" ]]; then
+        cell launchAtLogin notice
+        echo "DESKTOP NOTICE $session launchAtLogin: $told"
+    else
+        fails launchAtLogin "the entry is written, but the user was not told that sway will not run it"
     fi
 }
 check_pause() {
