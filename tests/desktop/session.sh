@@ -33,6 +33,13 @@ until_true() {
         sleep 0.5
     done
 }
+# reads OPERATOR VALUE COMMAND...: COMMAND's output compared with VALUE by test's OPERATOR. Under
+# until_true COMMAND runs afresh on every poll, where a "$(COMMAND)" argument would be read only once.
+reads() {
+    local operator=$1 value=$2
+    shift 2
+    test "$("$@")" "$operator" "$value"
+}
 
 # --- The physical keyboard -------------------------------------------------------------------------
 
@@ -46,7 +53,7 @@ send() {
     local before
     before=$(grep -c '^keyboard.py: done' "$dir/keyboard.log")
     echo "$*" >"$dir/keys"
-    until_true "$patience" test "$(grep -c '^keyboard.py: done' "$dir/keyboard.log")" -gt "$before"
+    until_true "$patience" reads -gt "$before" grep -c '^keyboard.py: done' "$dir/keyboard.log"
 }
 
 # --- What the client received ----------------------------------------------------------------------
@@ -70,6 +77,9 @@ mark_client() {
 }
 received_since() {
     client_events | tail -n "+$(($1 + 1))"
+}
+received_count() {
+    received_since "$mark" | wc -l
 }
 received_text() {
     received_since "$mark" | tr '\n' ' ' | sed 's/ $//'
@@ -98,7 +108,7 @@ received_chords() {
 # Waits until the client has had WANTED events since the mark and a moment more for stray ones.
 settle_client() {
     local wanted=$1
-    until_true "$patience" test "$(received_since "$mark" | wc -l)" -ge "$wanted" || true
+    until_true "$patience" reads -ge "$wanted" received_count || true
     sleep 2
 }
 
@@ -106,6 +116,16 @@ settle_client() {
 
 notices() {
     u python3 "$here/accessible.py" texts 2>&1
+}
+# told ACTION: prints the notice the rule named ACTION gave, once the window shows it.
+told() {
+    local deadline=$((SECONDS + patience)) notice
+    while :; do
+        notice=$(notices | grep "^$1: " | head -1)
+        [[ -z "$notice" && SECONDS -lt deadline ]] || break
+        sleep 1
+    done
+    echo "$notice"
 }
 
 # --- Sound ----------------------------------------------------------------------------------------
@@ -219,9 +239,8 @@ check_system_chord() {
     fi
     mark_client
     send tap "$key"
-    sleep 3
     local told
-    told=$(notices | grep "^$action: " | head -1)
+    told=$(told "$action")
     if [[ -n "$told" && -z "$(received_text)" ]]; then
         cell "$action" notice
         echo "DESKTOP NOTICE $session $action: $told"
@@ -266,7 +285,7 @@ check_volume() {
     before=$(sink_volume)
     mark_client
     send tap "$key"
-    if until_true "$patience" test "$(sink_volume)" "$compare" "$before"; then
+    if until_true "$patience" reads "$compare" "$before" sink_volume; then
         cell "$action" works
     else
         fails "$action" "sink volume stayed at $before%"
@@ -277,25 +296,34 @@ check_mute() {
     before=$(sink_mute)
     mark_client
     send tap F10
-    if until_true "$patience" test "$(sink_mute)" != "$before"; then
+    if until_true "$patience" reads != "$before" sink_mute; then
         cell mute works
     else
         fails mute "sink mute stayed $before"
     fi
 }
+# ddcutil_called PATTERN: the stand-in ddcutil logged such a call since its log was last emptied.
+ddcutil_called() {
+    grep -q "$1" "$scratch/ddcutil.log"
+}
 check_brightness() {
     local action=$1 key=$2 sign=$3
+    # The program ignores a step while its display scan or the previous step runs, and both end by
+    # reading the brightness back: a user's next press comes after that.
+    until_true "$patience" ddcutil_called '^getvcp' || true
+    sleep 2
     : >"$scratch/ddcutil.log"
     mark_client
     send tap "$key"
-    if until_true "$patience" grep -q "^setvcp 10 $sign 5$" "$scratch/ddcutil.log"; then
+    if until_true "$patience" ddcutil_called "^setvcp 10 $sign 5$"; then
         cell "$action" works
+        until_true "$patience" ddcutil_called '^getvcp' || true
     elif notices | grep -q '^DDC unavailable: '; then
         # The tool run outlived its 4-second limit (the emulated guest is slow): the user was told.
         cell "$action" notice
         echo "DESKTOP NOTICE $session $action: $(notices | grep '^DDC unavailable: ' | head -1)"
     else
-        fails "$action" "ddcutil was not asked for 'setvcp 10 $sign 5'"
+        fails "$action" "ddcutil was not asked for 'setvcp 10 $sign 5' (asked: $(tr '\n' ' ' <"$scratch/ddcutil.log")) $(notices | grep -F 'No brightness change' | head -1)"
     fi
 }
 check_screenshot() {
@@ -304,8 +332,11 @@ check_screenshot() {
     mark_client
     send tap "$key"
     if [[ $action == screenshotArea ]]; then
-        # The selection waits for a drag of the pointer.
-        sleep 3
+        # The selection waits for a drag of the pointer, once the selector is up.
+        local selector=slurp
+        [[ $session != x11 ]] || selector=maim
+        until_true "$patience" pgrep -x "$selector" >/dev/null || true
+        sleep 2
         send move -2000 -2000
         send move 100 100
         send button down
@@ -320,12 +351,13 @@ check_screenshot() {
 }
 # The input toggle: the source as the desktop reports it, or else the notice that says why not.
 check_input_toggle() {
+    local told
     mark_client
     send tap RIGHTALT
-    sleep 3
-    if notices | grep -q '^inputToggle: '; then
+    told=$(told inputToggle)
+    if [[ -n "$told" ]]; then
         cell inputToggle notice
-        echo "DESKTOP NOTICE $session inputToggle: $(notices | grep '^inputToggle: ' | head -1)"
+        echo "DESKTOP NOTICE $session inputToggle: $told"
     else
         fails inputToggle "neither a source change nor a notice"
     fi
@@ -417,7 +449,10 @@ run_session() {
         echo "DESKTOP ERROR $session: the accessibility bus did not start: $(tail -2 "$dir/a11y.log" | tr '\n' ' ')"
     # The program's first brightness tool run must answer within 4 s; under emulation that holds only
     # once the tool's libraries are in the page cache, as they are on a machine in use.
-    u "$dist/libexec/corvantis/corvantis-ddc" display list >/dev/null 2>&1 || true
+    local ddc=$dist/libexec/corvantis/corvantis-ddc
+    u "$ddc" display list >/dev/null 2>&1 || true
+    u "$ddc" display GSM:TESTMON:42 get luminance >/dev/null 2>&1 || true
+    u "$ddc" display GSM:TESTMON:42 max luminance >/dev/null 2>&1 || true
     u "$dist/bin/corvantis" >"$dir/corvantis.log" 2>&1 &
     local program=$!
     if ! until_true 120 grep -q 'Corvantis Virtual Keyboard' /proc/bus/input/devices; then
