@@ -12,10 +12,11 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$root/scripts/vm-boot.sh"
 
-timeout_seconds=${DESKTOP_TEST_TIMEOUT:-1500}
 memory_mb=2048
 sessions=("$@")
 [[ ${#sessions[@]} -gt 0 ]] || sessions=(x11 sway)
+# One boot runs every session, each 11 to 16 minutes under emulation on a loaded machine.
+timeout_seconds=${DESKTOP_TEST_TIMEOUT:-$((1500 * ${#sessions[@]}))}
 matrix="$root/docs/desktops.md"
 
 say() { echo "desktop-test: $*"; }

@@ -2,4 +2,4 @@
 # The installed program on real display servers in the virtual machine: every action's real effect,
 # and the session x action matrix of docs/desktops.md.
 set -euo pipefail
-bash "$(dirname "$0")/../desktop-test.sh" x11
+bash "$(dirname "$0")/../desktop-test.sh" x11 sway

@@ -33,6 +33,13 @@ until_true() {
         sleep 0.5
     done
 }
+# reads OPERATOR VALUE COMMAND...: COMMAND's output compared with VALUE by test's OPERATOR. Under
+# until_true COMMAND runs afresh on every poll, where a "$(COMMAND)" argument would be read only once.
+reads() {
+    local operator=$1 value=$2
+    shift 2
+    test "$("$@")" "$operator" "$value"
+}
 
 # --- The physical keyboard -------------------------------------------------------------------------
 
@@ -46,7 +53,7 @@ send() {
     local before
     before=$(grep -c '^keyboard.py: done' "$dir/keyboard.log")
     echo "$*" >"$dir/keys"
-    until_true "$patience" test "$(grep -c '^keyboard.py: done' "$dir/keyboard.log")" -gt "$before"
+    until_true "$patience" reads -gt "$before" grep -c '^keyboard.py: done' "$dir/keyboard.log"
 }
 
 # --- What the client received ----------------------------------------------------------------------
@@ -65,10 +72,14 @@ client_events() {
     esac
 }
 mark_client() {
+    focus_client
     mark=$(client_events | wc -l)
 }
 received_since() {
     client_events | tail -n "+$(($1 + 1))"
+}
+received_count() {
+    received_since "$mark" | wc -l
 }
 received_text() {
     received_since "$mark" | tr '\n' ' ' | sed 's/ $//'
@@ -97,7 +108,7 @@ received_chords() {
 # Waits until the client has had WANTED events since the mark and a moment more for stray ones.
 settle_client() {
     local wanted=$1
-    until_true "$patience" test "$(received_since "$mark" | wc -l)" -ge "$wanted" || true
+    until_true "$patience" reads -ge "$wanted" received_count || true
     sleep 2
 }
 
@@ -105,6 +116,16 @@ settle_client() {
 
 notices() {
     u python3 "$here/accessible.py" texts 2>&1
+}
+# told ACTION: prints the notice the rule named ACTION gave, once the window shows it.
+told() {
+    local deadline=$((SECONDS + patience)) notice
+    while :; do
+        notice=$(notices | grep "^$1: " | head -1)
+        [[ -z "$notice" && SECONDS -lt deadline ]] || break
+        sleep 1
+    done
+    echo "$notice"
 }
 
 # --- Sound ----------------------------------------------------------------------------------------
@@ -124,6 +145,8 @@ sink_mute() {
 }
 
 # --- Sessions -------------------------------------------------------------------------------------
+
+source "$here/sway.sh"
 
 start_x11() {
     cat >"$dir/xorg.conf" <<'CONF'
@@ -149,34 +172,19 @@ CONF
     openbox >>"$dir/display.log" 2>&1 &
     until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
 }
-# sway refuses to run as root: it runs as a user of the input group, with seatd handing it the
-# devices, as on a real seat.
-become_desktop_user() {
-    id "$desktop_user" >/dev/null 2>&1 || useradd -M -d "$HOME" -G input,video "$desktop_user"
-    chown -R "$desktop_user:" "$dir"
-    # What the package's udev rule gives the seat's user.
-    chgrp input /dev/uinput && chmod 660 /dev/uinput
-    as_user=(setpriv --reuid="$desktop_user" --regid="$desktop_user" --init-groups --)
-}
-start_sway() {
-    # Not bound to a virtual terminal: the guest's console is a serial line.
-    SEATD_VTBOUND=0 seatd -g "$desktop_user" >"$dir/display.log" 2>&1 &
-    until_true "$patience" test -S /run/seatd.sock || return 1
-    printf 'xwayland disable\noutput HEADLESS-1 resolution 1024x768\ndefault_border none\n' >"$dir/sway.conf"
-    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
-    WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 LIBSEAT_BACKEND=seatd \
-        u sway -c "$dir/sway.conf" >>"$dir/display.log" 2>&1 &
-    # Up once it listens; its clients find it by the socket's name.
-    until_true 120 compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" >/dev/null || return 1
-    WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -1)")
-    export WAYLAND_DISPLAY
-}
 start_client() {
     case $session in
         x11) stdbuf -oL xev -event keyboard -geometry 600x400+0+0 >"$dir/client.log" 2>&1 & ;;
         *) u stdbuf -oL wev >"$dir/client.log" 2>&1 & ;;
     esac
     client=$!
+    focus_client
+}
+# Keys go to the focused window, and the program's own window may have taken the focus since.
+focus_client() {
+    case $session in
+        sway) sway_focus_client ;;
+    esac
 }
 clipboard_types() {
     case $session in
@@ -210,19 +218,29 @@ check_chord() {
         fails "$action" "expected '$expected', got '$(received_chords)'" keys
     fi
 }
-# Openbox binds neither a launcher nor an overview to a key: there the honest answer is the notice
-# that says so, and nothing reaches the client.
+# Where the program's shortcut map (LinuxStandardShortcuts) has no key for a system action on this
+# desktop, the honest answer is the notice that says so, and nothing reaches the client.
+lacks_system_key() {
+    case $session:$1 in
+        x11:spotlight | x11:missionControl | sway:missionControl | sway:showDesktop) return 0 ;;
+        *) return 1 ;;
+    esac
+}
 check_system_chord() {
     local action=$1 key=$2 events=$3 expected=$4
-    if [[ $session != x11 ]]; then
+    # A session that acts on the key itself checks that effect (check_SESSION_ACTION).
+    if declare -F "check_${session}_$action" >/dev/null; then
+        "check_${session}_$action" "$key"
+        return
+    fi
+    if ! lacks_system_key "$action"; then
         check_chord "$action" "$key" "$events" "$expected"
         return
     fi
     mark_client
     send tap "$key"
-    sleep 3
     local told
-    told=$(notices | grep "^$action: " | head -1)
+    told=$(told "$action")
     if [[ -n "$told" && -z "$(received_text)" ]]; then
         cell "$action" notice
         echo "DESKTOP NOTICE $session $action: $told"
@@ -234,7 +252,7 @@ check_system_chord() {
 # _NET_SHOWING_DESKTOP; elsewhere the chord reaches the client.
 check_show_desktop() {
     if [[ $session != x11 ]]; then
-        check_chord showDesktop F6 4 Super+d
+        check_system_chord showDesktop F6 4 Super+d
         return
     fi
     mark_client
@@ -267,7 +285,7 @@ check_volume() {
     before=$(sink_volume)
     mark_client
     send tap "$key"
-    if until_true "$patience" test "$(sink_volume)" "$compare" "$before"; then
+    if until_true "$patience" reads "$compare" "$before" sink_volume; then
         cell "$action" works
     else
         fails "$action" "sink volume stayed at $before%"
@@ -278,25 +296,34 @@ check_mute() {
     before=$(sink_mute)
     mark_client
     send tap F10
-    if until_true "$patience" test "$(sink_mute)" != "$before"; then
+    if until_true "$patience" reads != "$before" sink_mute; then
         cell mute works
     else
         fails mute "sink mute stayed $before"
     fi
 }
+# ddcutil_called PATTERN: the stand-in ddcutil logged such a call since its log was last emptied.
+ddcutil_called() {
+    grep -q "$1" "$scratch/ddcutil.log"
+}
 check_brightness() {
     local action=$1 key=$2 sign=$3
+    # The program ignores a step while its display scan or the previous step runs, and both end by
+    # reading the brightness back: a user's next press comes after that.
+    until_true "$patience" ddcutil_called '^getvcp' || true
+    sleep 2
     : >"$scratch/ddcutil.log"
     mark_client
     send tap "$key"
-    if until_true "$patience" grep -q "^setvcp 10 $sign 5$" "$scratch/ddcutil.log"; then
+    if until_true "$patience" ddcutil_called "^setvcp 10 $sign 5$"; then
         cell "$action" works
+        until_true "$patience" ddcutil_called '^getvcp' || true
     elif notices | grep -q '^DDC unavailable: '; then
         # The tool run outlived its 4-second limit (the emulated guest is slow): the user was told.
         cell "$action" notice
         echo "DESKTOP NOTICE $session $action: $(notices | grep '^DDC unavailable: ' | head -1)"
     else
-        fails "$action" "ddcutil was not asked for 'setvcp 10 $sign 5'"
+        fails "$action" "ddcutil was not asked for 'setvcp 10 $sign 5' (asked: $(tr '\n' ' ' <"$scratch/ddcutil.log")) $(notices | grep -F 'No brightness change' | head -1)"
     fi
 }
 check_screenshot() {
@@ -305,8 +332,11 @@ check_screenshot() {
     mark_client
     send tap "$key"
     if [[ $action == screenshotArea ]]; then
-        # The selection waits for a drag of the pointer.
-        sleep 3
+        # The selection waits for a drag of the pointer, once the selector is up.
+        local selector=slurp
+        [[ $session != x11 ]] || selector=maim
+        until_true "$patience" pgrep -x "$selector" >/dev/null || true
+        sleep 2
         send move -2000 -2000
         send move 100 100
         send button down
@@ -321,12 +351,13 @@ check_screenshot() {
 }
 # The input toggle: the source as the desktop reports it, or else the notice that says why not.
 check_input_toggle() {
+    local told
     mark_client
     send tap RIGHTALT
-    sleep 3
-    if notices | grep -q '^inputToggle: '; then
+    told=$(told inputToggle)
+    if [[ -n "$told" ]]; then
         cell inputToggle notice
-        echo "DESKTOP NOTICE $session inputToggle: $(notices | grep '^inputToggle: ' | head -1)"
+        echo "DESKTOP NOTICE $session inputToggle: $told"
     else
         fails inputToggle "neither a source change nor a notice"
     fi
@@ -345,9 +376,25 @@ check_login_item() {
     program=$(sed -n 's/^Exec="\{0,1\}\([^" ]*\).*/\1/p' "$file" | head -1)
     if [[ -x "$program" && "$(realpath "$program")" == "$(realpath "$dist/bin/corvantis")" ]] &&
         desktop-file-validate --no-hints "$file" >/dev/null 2>&1; then
-        cell launchAtLogin works
+        login_item_cell
     else
         fails launchAtLogin "autostart entry runs '$program': $(desktop-file-validate --no-hints "$file" 2>&1 | head -2)"
+    fi
+}
+# sway starts no autostart entries by itself: there the entry serves a later login elsewhere, and the
+# user must be told beside the switch that this session will not run it.
+login_item_cell() {
+    if [[ $session != sway ]]; then
+        cell launchAtLogin works
+        return
+    fi
+    local told
+    told=$(notices | grep -F 'does not start autostart entries by itself' | head -1)
+    if [[ -n "$told" ]]; then
+        cell launchAtLogin notice
+        echo "DESKTOP NOTICE $session launchAtLogin: $told"
+    else
+        fails launchAtLogin "the entry is written, but the user was not told that sway will not run it"
     fi
 }
 check_pause() {
@@ -402,7 +449,10 @@ run_session() {
         echo "DESKTOP ERROR $session: the accessibility bus did not start: $(tail -2 "$dir/a11y.log" | tr '\n' ' ')"
     # The program's first brightness tool run must answer within 4 s; under emulation that holds only
     # once the tool's libraries are in the page cache, as they are on a machine in use.
-    u "$dist/libexec/corvantis/corvantis-ddc" display list >/dev/null 2>&1 || true
+    local ddc=$dist/libexec/corvantis/corvantis-ddc
+    u "$ddc" display list >/dev/null 2>&1 || true
+    u "$ddc" display GSM:TESTMON:42 get luminance >/dev/null 2>&1 || true
+    u "$ddc" display GSM:TESTMON:42 max luminance >/dev/null 2>&1 || true
     u "$dist/bin/corvantis" >"$dir/corvantis.log" 2>&1 &
     local program=$!
     if ! until_true 120 grep -q 'Corvantis Virtual Keyboard' /proc/bus/input/devices; then
