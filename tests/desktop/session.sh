@@ -1,6 +1,8 @@
 # One desktop session of the desktop test, sourced by guest.sh: start it, check every action of the
 # profile in profiles.json, stop it. Needs $here, $dist and $scratch.
 
+source "$here/kde.sh"
+
 # Seconds to wait for an effect; generous, the guest is emulated on a loaded machine.
 patience=45
 # The session's own programs run as this user where the display server refuses root (sway).
@@ -110,6 +112,10 @@ notices() {
 # --- Sound ----------------------------------------------------------------------------------------
 
 start_sound() {
+    if declare -F "start_sound_$session" >/dev/null; then
+        "start_sound_$session"
+        return
+    fi
     u pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=no \
         --load=module-native-protocol-unix --load="module-null-sink sink_name=desktop_test" \
         --log-target=file:"$dir/pulse.log" 2>>"$dir/pulse.log"
@@ -125,7 +131,8 @@ sink_mute() {
 
 # --- Sessions -------------------------------------------------------------------------------------
 
-start_x11() {
+# Xorg alone, reading the guest's input devices through libinput, on display :1.
+start_x11_server() {
     cat >"$dir/xorg.conf" <<'CONF'
 Section "Device"
     Identifier "dummy"
@@ -142,10 +149,14 @@ Section "Screen"
     EndSubSection
 EndSection
 CONF
-    export DISPLAY=:1 XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
+    export DISPLAY=:1
     /usr/lib/xorg/Xorg :1 -config "$dir/xorg.conf" -logfile "$dir/Xorg.log" -nolisten tcp -noreset \
         -novtswitch -sharevts vt7 >"$dir/display.log" 2>&1 &
-    until_true 120 xdpyinfo >/dev/null 2>&1 || return 1
+    until_true 120 xdpyinfo >/dev/null 2>&1
+}
+start_x11() {
+    export XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
+    start_x11_server || return 1
     openbox >>"$dir/display.log" 2>&1 &
     until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
 }
@@ -214,6 +225,10 @@ check_chord() {
 # that says so, and nothing reaches the client.
 check_system_chord() {
     local action=$1 key=$2 events=$3 expected=$4
+    if [[ $session == kde ]]; then
+        kde_check_system_chord "$@"
+        return
+    fi
     if [[ $session != x11 ]]; then
         check_chord "$action" "$key" "$events" "$expected"
         return
@@ -233,6 +248,10 @@ check_system_chord() {
 # Openbox takes Super+D itself and shows the desktop, so there the effect is the root window's
 # _NET_SHOWING_DESKTOP; elsewhere the chord reaches the client.
 check_show_desktop() {
+    if [[ $session == kde ]]; then
+        kde_check_show_desktop
+        return
+    fi
     if [[ $session != x11 ]]; then
         check_chord showDesktop F6 4 Super+d
         return
@@ -319,12 +338,20 @@ check_screenshot() {
         fails "$action" "no image/png on the clipboard; it offers: $(clipboard_types | tr '\n' ' ')"
     fi
 }
+# The input source as the desktop reports it, where the session runs an input method.
+session_input_source() {
+    [[ $session != kde ]] || kde_input_method
+}
 # The input toggle: the source as the desktop reports it, or else the notice that says why not.
 check_input_toggle() {
+    local before
+    before=$(session_input_source)
     mark_client
     send tap RIGHTALT
     sleep 3
-    if notices | grep -q '^inputToggle: '; then
+    if [[ -n "$before" ]] && until_true 10 test "$(session_input_source)" != "$before"; then
+        cell inputToggle works
+    elif notices | grep -q '^inputToggle: '; then
         cell inputToggle notice
         echo "DESKTOP NOTICE $session inputToggle: $(notices | grep '^inputToggle: ' | head -1)"
     else
