@@ -53,8 +53,9 @@ start_sound_kde() {
     u pipewire >"$dir/pipewire.log" 2>&1 &
     u wireplumber >>"$dir/pipewire.log" 2>&1 &
     u pipewire-pulse >>"$dir/pipewire.log" 2>&1 &
-    until_true "$patience" u pactl info >/dev/null 2>&1 || return 1
-    u pactl load-module module-null-sink sink_name=desktop_test >/dev/null || return 1
+    # pipewire-pulse answers before PipeWire has its node factories: until then a sink is "Not supported".
+    until_true "$kde_patience" u pactl load-module module-null-sink sink_name=desktop_test >/dev/null 2>&1 ||
+        return 1
     u pactl set-default-sink desktop_test && u pactl set-sink-volume desktop_test 50% &&
         u pactl set-sink-mute desktop_test 0
 }
@@ -70,12 +71,17 @@ start_kde() {
     fi
     kde_write_fcitx5_profile
     export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
-    u "$kwin" "${backend[@]}" --socket "$kde_socket" --no-lockscreen --width 1024 --height 768 \
+    # KWin paints with QPainter: OpenGL on llvmpipe under emulation takes seconds a frame.
+    KWIN_COMPOSE=Q u "$kwin" "${backend[@]}" --socket "$kde_socket" --no-lockscreen --width 1024 --height 768 \
         >>"$dir/display.log" 2>&1 &
+    local began=$SECONDS
     until_true "$kde_patience" test -S "$XDG_RUNTIME_DIR/$kde_socket" || return 1
-    # The pointer rests over KWin's window, which then has the keyboard (no window manager on the seat:
-    # the focus follows the pointer).
-    [[ ${1:-} == virtual ]] || xdotool mousemove 512 384 2>/dev/null || true
+    echo "DESKTOP NOTE $session: KWin listens $((SECONDS - began)) s after it was started"
+    # KWin's window has the seat's keyboard (there is no window manager on the seat to give it).
+    if [[ ${1:-} != virtual ]]; then
+        xdotool mousemove 512 384 2>/dev/null
+        xdotool search --name 'KDE Wayland Compositor' windowfocus 2>/dev/null || true
+    fi
     # KWin's own X11 display (the seat) is no business of the session's clients.
     unset DISPLAY
     export WAYLAND_DISPLAY=$kde_socket QT_QPA_PLATFORM=wayland
@@ -83,8 +89,8 @@ start_kde() {
     u dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
         KDE_FULL_SESSION KDE_SESSION_VERSION QT_QPA_PLATFORM XDG_RUNTIME_DIR HOME
     u fcitx5 -d --replace >"$dir/fcitx5.log" 2>&1
-    until_true "$patience" kde_fcitx5_ready || echo "DESKTOP ERROR $session: fcitx5 did not come up"
-    until_true "$patience" u gdbus call --session --dest org.freedesktop.portal.Desktop \
+    until_true "$kde_patience" kde_fcitx5_ready || echo "DESKTOP ERROR $session: fcitx5 did not come up"
+    until_true "$kde_patience" u gdbus call --session --dest org.freedesktop.portal.Desktop \
         --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
         org.freedesktop.portal.Screenshot version >/dev/null 2>&1 ||
         echo "DESKTOP ERROR $session: the screenshot portal did not come up"
@@ -144,4 +150,12 @@ kde_check_show_desktop() {
     u gdbus call --session --dest org.kde.KWin --object-path /KWin --method org.kde.KWin.showDesktop false \
         >/dev/null 2>&1
     sleep 2
+}
+
+# What a failed run needs to explain itself: where the seat's keyboard goes and what KWin and
+# corvantis said.
+kde_report_start() {
+    echo "DESKTOP NOTE $session: seat focus $(DISPLAY=:1 xdotool getwindowfocus getwindowname 2>&1 | head -1)"
+    echo "DESKTOP NOTE $session: KWin said: $(grep -v '^kwin_xkbcommon' "$dir/display.log" | tail -4 | tr '\n' '|')"
+    echo "DESKTOP NOTE $session: corvantis said: $(tail -4 "$dir/corvantis.log" | tr '\n' '|')"
 }

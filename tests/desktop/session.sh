@@ -412,7 +412,7 @@ run_session() {
     # The guest starts programs on Qt's offscreen platform; a session's programs find its display.
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
     eval "$(u dbus-launch --sh-syntax)"
-    start_sound || echo "DESKTOP ERROR $session: no sound server ($(tail -3 "$dir/pulse.log" | tr '\n' ' '))"
+    start_sound || echo "DESKTOP ERROR $session: no sound server ($(cat "$dir"/pulse.log "$dir"/pipewire.log 2>/dev/null | tail -3 | tr '\n' ' '))"
 
     local started=$SECONDS
     if ! "start_$session"; then
@@ -436,6 +436,7 @@ run_session() {
         echo "DESKTOP ERROR $session: corvantis made no virtual keyboard: $(tail -5 "$dir/corvantis.log" | tr '\n' ' ')"
     fi
     echo "DESKTOP READY $session $((SECONDS - started))"
+    [[ $session != kde ]] || kde_report_start
     sleep 3
     start_client
     sleep 5
