@@ -56,8 +56,9 @@ start_sound_kde() {
     # pipewire-pulse answers before PipeWire has its node factories: until then a sink is "Not supported".
     until_true "$kde_patience" u pactl load-module module-null-sink sink_name=desktop_test >/dev/null 2>&1 ||
         return 1
-    u pactl set-default-sink desktop_test && u pactl set-sink-volume desktop_test 50% &&
-        u pactl set-sink-mute desktop_test 0
+    # ... and the default sink is WirePlumber's to keep, once it has started.
+    until_true "$kde_patience" u pactl set-default-sink desktop_test 2>/dev/null || return 1
+    u pactl set-sink-volume desktop_test 50% && u pactl set-sink-mute desktop_test 0
 }
 
 # start_kde [virtual]: KWin in a window of an Xorg that reads the devices (default), or on its virtual
@@ -80,7 +81,8 @@ start_kde() {
     # KWin's window has the seat's keyboard (there is no window manager on the seat to give it).
     if [[ ${1:-} != virtual ]]; then
         xdotool mousemove 512 384 2>/dev/null
-        xdotool search --name 'KDE Wayland Compositor' windowfocus 2>/dev/null || true
+        # Its window comes a moment after its socket.
+        timeout 60 xdotool search --sync --name 'KDE Wayland Compositor' windowfocus 2>/dev/null || true
     fi
     # KWin's own X11 display (the seat) is no business of the session's clients.
     unset DISPLAY
