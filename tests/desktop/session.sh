@@ -192,7 +192,8 @@ start_client() {
 clipboard_types() {
     case $session in
         x11) xclip -selection clipboard -t TARGETS -o 2>/dev/null ;;
-        *) u wl-paste --list-types 2>/dev/null ;;
+        # On KWin wl-paste waits for ever while the clipboard is empty.
+        *) u timeout 10 wl-paste --list-types 2>/dev/null ;;
     esac
 }
 clipboard_has_png() {
