@@ -1,6 +1,8 @@
 # One desktop session of the desktop test, sourced by guest.sh: start it, check every action of the
 # profile in profiles.json, stop it. Needs $here, $dist and $scratch.
 
+source "$here/kde.sh"
+
 # Seconds to wait for an effect; generous, the guest is emulated on a loaded machine.
 patience=45
 # The session's own programs run as this user where the display server refuses root (sway).
@@ -131,6 +133,10 @@ told() {
 # --- Sound ----------------------------------------------------------------------------------------
 
 start_sound() {
+    if declare -F "start_sound_$session" >/dev/null; then
+        "start_sound_$session"
+        return
+    fi
     u pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=no \
         --load=module-native-protocol-unix --load="module-null-sink sink_name=desktop_test" \
         --log-target=file:"$dir/pulse.log" 2>>"$dir/pulse.log"
@@ -148,7 +154,8 @@ sink_mute() {
 
 source "$here/sway.sh"
 
-start_x11() {
+# Xorg alone, reading the guest's input devices through libinput, on display :1.
+start_x11_server() {
     cat >"$dir/xorg.conf" <<'CONF'
 Section "Device"
     Identifier "dummy"
@@ -165,10 +172,14 @@ Section "Screen"
     EndSubSection
 EndSection
 CONF
-    export DISPLAY=:1 XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
+    export DISPLAY=:1
     /usr/lib/xorg/Xorg :1 -config "$dir/xorg.conf" -logfile "$dir/Xorg.log" -nolisten tcp -noreset \
         -novtswitch -sharevts vt7 >"$dir/display.log" 2>&1 &
-    until_true 120 xdpyinfo >/dev/null 2>&1 || return 1
+    until_true 120 xdpyinfo >/dev/null 2>&1
+}
+start_x11() {
+    export XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
+    start_x11_server || return 1
     openbox >>"$dir/display.log" 2>&1 &
     until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
 }
@@ -189,7 +200,8 @@ focus_client() {
 clipboard_types() {
     case $session in
         x11) xclip -selection clipboard -t TARGETS -o 2>/dev/null ;;
-        *) u wl-paste --list-types 2>/dev/null ;;
+        # On KWin wl-paste waits for ever while the clipboard is empty.
+        *) u timeout 10 wl-paste --list-types 2>/dev/null ;;
     esac
 }
 clipboard_has_png() {
@@ -233,6 +245,10 @@ check_system_chord() {
         "check_${session}_$action" "$key"
         return
     fi
+    if [[ $session == kde ]]; then
+        kde_check_system_chord "$@"
+        return
+    fi
     if ! lacks_system_key "$action"; then
         check_chord "$action" "$key" "$events" "$expected"
         return
@@ -251,6 +267,10 @@ check_system_chord() {
 # Openbox takes Super+D itself and shows the desktop, so there the effect is the root window's
 # _NET_SHOWING_DESKTOP; elsewhere the chord reaches the client.
 check_show_desktop() {
+    if [[ $session == kde ]]; then
+        kde_check_show_desktop
+        return
+    fi
     if [[ $session != x11 ]]; then
         check_system_chord showDesktop F6 4 Super+d
         return
@@ -349,11 +369,20 @@ check_screenshot() {
         fails "$action" "no image/png on the clipboard; it offers: $(clipboard_types | tr '\n' ' ')"
     fi
 }
+# The input source as the desktop reports it, where the session runs an input method.
+session_input_source() {
+    [[ $session != kde ]] || kde_input_method
+}
 # The input toggle: the source as the desktop reports it, or else the notice that says why not.
 check_input_toggle() {
-    local told
+    local before told
+    before=$(session_input_source)
     mark_client
     send tap RIGHTALT
+    if [[ -n "$before" ]] && until_true 15 reads != "$before" session_input_source; then
+        cell inputToggle works
+        return
+    fi
     told=$(told inputToggle)
     if [[ -n "$told" ]]; then
         cell inputToggle notice
@@ -432,7 +461,7 @@ run_session() {
     # The guest starts programs on Qt's offscreen platform; a session's programs find its display.
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
     eval "$(u dbus-launch --sh-syntax)"
-    start_sound || echo "DESKTOP ERROR $session: no sound server ($(tail -3 "$dir/pulse.log" | tr '\n' ' '))"
+    start_sound || echo "DESKTOP ERROR $session: no sound server ($(cat "$dir"/pulse.log "$dir"/pipewire.log 2>/dev/null | tail -3 | tr '\n' ' '))"
 
     local started=$SECONDS
     if ! "start_$session"; then
@@ -459,6 +488,7 @@ run_session() {
         echo "DESKTOP ERROR $session: corvantis made no virtual keyboard: $(tail -5 "$dir/corvantis.log" | tr '\n' ' ')"
     fi
     echo "DESKTOP READY $session $((SECONDS - started))"
+    [[ $session != kde ]] || kde_report_start
     sleep 3
     start_client
     sleep 5

@@ -1,6 +1,8 @@
 // The fcitx5 and KDE backends against fake services on a private bus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fcitx5InputSourceBackend.h"
 #include "KdeInputSourceBackend.h"
 #include "PrivateDbus.h"
@@ -19,7 +21,9 @@ class DbusInputSourceBackendsTest : public ::testing::Test {
     PrivateBus bus_;
 };
 
+// fcitx5 with one focused input context, whose input method SetCurrentIM changes.
 std::optional<QVariantList> fcitx5(const QDBusMessage& call) {
+    static QString current = "hangul";
     if (call.interface() != "org.fcitx.Fcitx.Controller1") {
         return std::nullopt;
     }
@@ -39,9 +43,10 @@ std::optional<QVariantList> fcitx5(const QDBusMessage& call) {
         return QVariantList{QVariant::fromValue(methods)};
     }
     if (method == "CurrentInputMethod") {
-        return QVariantList{"hangul"};
+        return QVariantList{current};
     }
     if (method == "SetCurrentIM") {
+        current = call.arguments().value(0).toString();
         return QVariantList{};
     }
     return std::nullopt;
@@ -58,9 +63,12 @@ TEST_F(DbusInputSourceBackendsTest, Fcitx5ListsTheCurrentGroupWithNamesAndSwitch
     EXPECT_EQ(backend.current(), "hangul");
     EXPECT_TRUE(backend.select("keyboard-us"));
     const auto calls = service.calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().member(), "SetCurrentIM");
-    EXPECT_EQ(calls.back().arguments(), QVariantList{"keyboard-us"});
+    const auto set =
+        std::ranges::find_if(calls, [](const QDBusMessage& call) { return call.member() == "SetCurrentIM"; });
+    ASSERT_NE(set, calls.end());
+    EXPECT_EQ(set->arguments(), QVariantList{"keyboard-us"});
+    EXPECT_EQ(backend.current(), "keyboard-us");
+    EXPECT_TRUE(backend.select("hangul"));
 }
 
 TEST_F(DbusInputSourceBackendsTest, Fcitx5AnswersOfAnotherShapeAreNotMisread) {

@@ -104,9 +104,12 @@ std::optional<std::string> Fcitx5InputSourceBackend::current() {
     return reply->arguments().at(0).toString().toStdString();
 }
 
+// fcitx5 switches the input method of the focused input context and quietly does nothing when no
+// application has one focused: only what it reports afterwards says whether the switch happened.
 bool Fcitx5InputSourceBackend::select(const std::string& id) {
     return InputSourceDbus::call(bus_, controller(), "SetCurrentIM", {QString::fromStdString(id)}, "")
-        .has_value();
+               .has_value() &&
+           current() == id;
 }
 
 }  // namespace corvantis
