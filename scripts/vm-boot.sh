@@ -157,12 +157,37 @@ vm_prepare() {
 # vm_elapsed (seconds). Fails when the guest overran TIMEOUT_SECONDS or never reached the program, and
 # exits 0 with "SKIP: ..." when QEMU refused to start at all.
 vm_boot() {
+    local attempt
+    for attempt in 1 2 3; do
+        vm_boot_attempt "$@" && return 0
+        say "the guest stalled before reaching its program (attempt $attempt of 3)"
+    done
+    fail "the guest stalled before reaching its program three times (see $5)"
+}
+
+# Seconds a guest may take to reach its program; it takes 5 to 50 s, and an emulated boot that has
+# not got there by then has stalled (seen once on a heavily loaded host, with no console output).
+vm_boot_limit=${VM_BOOT_LIMIT:-300}
+
+# vm_boot_attempt: one boot, as vm_boot; returns 1 when the guest stalled before reaching PROGRAM.
+vm_boot_attempt() {
     local program=$1 arguments=$2 memory_mb=$3 timeout_seconds=$4 log=$5
-    local guest_cpus=2 started=$SECONDS statuses
+    local guest_cpus=2 started=$SECONDS statuses watchdog
+    local pidfile="$vm_dir/qemu.pid" stalled="$vm_dir/boot-stalled"
     [[ "$program$arguments" != *" "* ]] || fail "the guest program's path and arguments may not contain blanks"
     say "booting $kernel_package under QEMU (TCG, ${memory_mb} MiB, $guest_cpus CPUs): $program"
+    rm -f "$pidfile" "$stalled"
+    : >"$log"
+    (
+        sleep "$vm_boot_limit"
+        if ! grep -q '^VMTEST BOOTED' "$log" && [[ -s "$pidfile" ]]; then
+            touch "$stalled"
+            kill "$(cat "$pidfile")" 2>/dev/null
+        fi
+    ) </dev/null >/dev/null 2>&1 &
+    watchdog=$!
     set +e
-    timeout --kill-after=10 "$timeout_seconds" qemu-system-x86_64 \
+    timeout --kill-after=10 "$timeout_seconds" qemu-system-x86_64 -pidfile "$pidfile" \
         -machine pc,accel=tcg -cpu max -smp "$guest_cpus" -m "$memory_mb" \
         -nodefaults -no-user-config -display none -no-reboot \
         -serial stdio -monitor none \
@@ -180,6 +205,12 @@ vm_boot() {
     statuses=("${PIPESTATUS[@]}")
     set -e
     vm_elapsed=$((SECONDS - started))
+    kill "$watchdog" 2>/dev/null || true
+    wait "$watchdog" 2>/dev/null || true
+    if [[ -f "$stalled" ]]; then
+        rm -f "$stalled"
+        return 1
+    fi
 
     if [[ ${statuses[0]} -eq 124 || ${statuses[0]} -eq 137 ]]; then
         fail "the guest did not finish within $timeout_seconds s"
