@@ -9,6 +9,7 @@ as_user=()
 u() {
     "${as_user[@]}" "$@"
 }
+source "$here/gnome.sh"
 
 # --- Logging ---------------------------------------------------------------------------------------
 
@@ -110,6 +111,11 @@ notices() {
 # --- Sound ----------------------------------------------------------------------------------------
 
 start_sound() {
+    if [[ $session == gnome ]]; then
+        start_pipewire && return
+        echo "DESKTOP ERROR $session: PipeWire gave no null sink, PulseAudio instead: $(grep -iE 'error|fail' "$dir/pipewire.log" | tail -3 | tr '\n' ' ')"
+        stop_pipewire
+    fi
     u pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=no \
         --load=module-native-protocol-unix --load="module-null-sink sink_name=desktop_test" \
         --log-target=file:"$dir/pulse.log" 2>>"$dir/pulse.log"
@@ -125,8 +131,10 @@ sink_mute() {
 
 # --- Sessions -------------------------------------------------------------------------------------
 
-start_x11() {
-    cat >"$dir/xorg.conf" <<'CONF'
+# start_xorg MODE [CONF]: Xorg with the dummy video driver at MODE ("1024x768"), reading the guest's
+# input devices through libinput; CONF is more configuration.
+start_xorg() {
+    cat >"$dir/xorg.conf" <<CONF
 Section "Device"
     Identifier "dummy"
     Driver "dummy"
@@ -138,14 +146,19 @@ Section "Screen"
     DefaultDepth 24
     SubSection "Display"
         Depth 24
-        Modes "1024x768"
+        Modes "$1"
     EndSubSection
 EndSection
+${2:-}
 CONF
-    export DISPLAY=:1 XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
+    export DISPLAY=:1
     /usr/lib/xorg/Xorg :1 -config "$dir/xorg.conf" -logfile "$dir/Xorg.log" -nolisten tcp -noreset \
         -novtswitch -sharevts vt7 >"$dir/display.log" 2>&1 &
-    until_true 120 xdpyinfo >/dev/null 2>&1 || return 1
+    until_true 120 xdpyinfo >/dev/null 2>&1
+}
+start_x11() {
+    export XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
+    start_xorg 1024x768 || return 1
     openbox >>"$dir/display.log" 2>&1 &
     until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
 }
@@ -177,11 +190,12 @@ start_client() {
         *) u stdbuf -oL wev >"$dir/client.log" 2>&1 & ;;
     esac
     client=$!
+    [[ $session != gnome ]] || focus_gnome_client
 }
 clipboard_types() {
     case $session in
         x11) xclip -selection clipboard -t TARGETS -o 2>/dev/null ;;
-        *) u wl-paste --list-types 2>/dev/null ;;
+        *) u timeout 5 wl-paste --list-types 2>/dev/null ;;
     esac
 }
 clipboard_has_png() {
@@ -214,10 +228,16 @@ check_chord() {
 # that says so, and nothing reaches the client.
 check_system_chord() {
     local action=$1 key=$2 events=$3 expected=$4
-    if [[ $session != x11 ]]; then
-        check_chord "$action" "$key" "$events" "$expected"
-        return
-    fi
+    case $session in
+        x11) check_notice "$action" "$key" ;;
+        gnome) check_overview "$action" "$key" ;;
+        *) check_chord "$action" "$key" "$events" "$expected" ;;
+    esac
+}
+# check_notice ACTION KEY: the action cannot work in this session; the user is told so, and nothing
+# reaches the client.
+check_notice() {
+    local action=$1 key=$2
     mark_client
     send tap "$key"
     sleep 3
@@ -233,6 +253,11 @@ check_system_chord() {
 # Openbox takes Super+D itself and shows the desktop, so there the effect is the root window's
 # _NET_SHOWING_DESKTOP; elsewhere the chord reaches the client.
 check_show_desktop() {
+    if [[ $session == gnome ]]; then
+        # GNOME binds no key to show the desktop.
+        check_notice showDesktop F6
+        return
+    fi
     if [[ $session != x11 ]]; then
         check_chord showDesktop F6 4 Super+d
         return
@@ -260,6 +285,7 @@ check_typing() {
         cell passThrough works
     else
         fails passThrough "expected the typed letters unchanged" keys
+        [[ $session != gnome ]] || gnome_state
     fi
 }
 check_volume() {
@@ -304,7 +330,9 @@ check_screenshot() {
     clear_clipboard
     mark_client
     send tap "$key"
-    if [[ $action == screenshotArea ]]; then
+    if [[ $session == gnome ]]; then
+        answer_screenshot_portal "$action"
+    elif [[ $action == screenshotArea ]]; then
         # The selection waits for a drag of the pointer.
         sleep 3
         send move -2000 -2000
@@ -321,6 +349,10 @@ check_screenshot() {
 }
 # The input toggle: the source as the desktop reports it, or else the notice that says why not.
 check_input_toggle() {
+    if [[ $session == gnome ]]; then
+        check_gnome_input_toggle
+        return
+    fi
     mark_client
     send tap RIGHTALT
     sleep 3
@@ -382,6 +414,7 @@ run_session() {
     chmod 666 "$scratch/ddcutil.brightness" "$scratch/ddcutil.log"
     as_user=()
     [[ $session != sway ]] || become_desktop_user
+    [[ $session != gnome ]] || prepare_gnome
     # The guest starts programs on Qt's offscreen platform; a session's programs find its display.
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
     eval "$(u dbus-launch --sh-syntax)"
@@ -412,7 +445,7 @@ run_session() {
     sleep 3
     start_client
     sleep 5
-    u python3 "$here/accessible.py" present || echo "DESKTOP ERROR $session: corvantis is not on the accessibility bus"
+    until_true 60 u python3 "$here/accessible.py" present || echo "DESKTOP ERROR $session: corvantis is not on the accessibility bus"
 
     check_typing
     check_chord copy F13 4 Control+c
@@ -445,6 +478,7 @@ run_session() {
     sleep 1
     kill $(jobs -p) 2>/dev/null
     u pulseaudio --kill 2>/dev/null
+    [[ $session != gnome ]] || stop_gnome
     kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     wait 2>/dev/null
 }
