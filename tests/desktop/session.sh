@@ -204,7 +204,7 @@ clipboard_has_png() {
 clear_clipboard() {
     case $session in
         x11) echo cleared | xclip -selection clipboard -i -loops 0 >/dev/null 2>&1 & ;;
-        *) u wl-copy --clear 2>/dev/null ;;
+        *) u timeout 5 wl-copy --clear 2>/dev/null ;;
     esac
     sleep 1
 }
