@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed program end to end on real display servers: boots the virtual machine of
 # scripts/vm-boot.sh and runs tests/desktop/guest.sh there, which starts each session (Xorg with a
-# window manager, sway, KWin), a sound server, the installed corvantis from build/dist with the profile file
+# window manager, sway, GNOME Shell, KWin), a sound server, the installed corvantis from build/dist
+# with the profile file
 # of tests/desktop, and a key-recording client, and checks the real effect of every action.
 #
 #   scripts/desktop-test.sh [SESSION...]      (default: x11 sway; kde runs by hand, see docs/desktops.md)

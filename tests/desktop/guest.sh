@@ -5,7 +5,7 @@
 # corvantis with the profile file beside this script, and a key-recording client; a uinput keyboard
 # presses each rule's key and the real effect is checked.
 #
-#   guest.sh DIST SESSION...      (SESSION: x11, sway or kde)
+#   guest.sh DIST SESSION...      (SESSION: x11, sway, gnome or kde)
 #
 # Prints one "DESKTOP CELL SESSION ACTION RESULT" line per check (RESULT: works, notice or fails),
 # "DESKTOP STARTED SESSION SECONDS" once a session is up, and "VMTEST RESULT: PASS" at the end: the

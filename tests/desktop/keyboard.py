@@ -111,9 +111,10 @@ def run(command, keyboard, mouse):
         # Small steps: pointer acceleration would make one big jump land anywhere.
         dx, dy = int(args[0]), int(args[1])
         steps = max(abs(dx), abs(dy)) // 10 + 1
-        for _ in range(steps):
-            emit(mouse, EV_REL, REL_X, dx // steps)
-            emit(mouse, EV_REL, REL_Y, dy // steps)
+        # The steps add up to the whole move, so that with a flat pointer speed it lands exactly.
+        for i in range(steps):
+            emit(mouse, EV_REL, REL_X, dx * (i + 1) // steps - dx * i // steps)
+            emit(mouse, EV_REL, REL_Y, dy * (i + 1) // steps - dy * i // steps)
             sync(mouse)
             time.sleep(STEP_SECONDS)
     elif verb == "button":

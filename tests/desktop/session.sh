@@ -11,6 +11,7 @@ as_user=()
 u() {
     "${as_user[@]}" "$@"
 }
+source "$here/gnome.sh"
 
 # --- Logging ---------------------------------------------------------------------------------------
 
@@ -137,6 +138,11 @@ start_sound() {
         "start_sound_$session"
         return
     fi
+    if [[ $session == gnome ]]; then
+        start_pipewire && return
+        echo "DESKTOP ERROR $session: PipeWire gave no null sink, PulseAudio instead: $(grep -iE 'error|fail' "$dir/pipewire.log" | tail -3 | tr '\n' ' ')"
+        stop_pipewire
+    fi
     u pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=no \
         --load=module-native-protocol-unix --load="module-null-sink sink_name=desktop_test" \
         --log-target=file:"$dir/pulse.log" 2>>"$dir/pulse.log"
@@ -154,9 +160,14 @@ sink_mute() {
 
 source "$here/sway.sh"
 
-# Xorg alone, reading the guest's input devices through libinput, on display :1.
+# Xorg alone for the sessions that run inside it (KWin's windowed backend).
 start_x11_server() {
-    cat >"$dir/xorg.conf" <<'CONF'
+    start_xorg 1024x768
+}
+# start_xorg MODE [CONF]: Xorg with the dummy video driver at MODE ("1024x768"), reading the guest's
+# input devices through libinput; CONF is more configuration.
+start_xorg() {
+    cat >"$dir/xorg.conf" <<CONF
 Section "Device"
     Identifier "dummy"
     Driver "dummy"
@@ -168,9 +179,10 @@ Section "Screen"
     DefaultDepth 24
     SubSection "Display"
         Depth 24
-        Modes "1024x768"
+        Modes "$1"
     EndSubSection
 EndSection
+${2:-}
 CONF
     export DISPLAY=:1
     /usr/lib/xorg/Xorg :1 -config "$dir/xorg.conf" -logfile "$dir/Xorg.log" -nolisten tcp -noreset \
@@ -179,7 +191,7 @@ CONF
 }
 start_x11() {
     export XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
-    start_x11_server || return 1
+    start_xorg 1024x768 || return 1
     openbox >>"$dir/display.log" 2>&1 &
     until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
 }
@@ -189,6 +201,7 @@ start_client() {
         *) u stdbuf -oL wev >"$dir/client.log" 2>&1 & ;;
     esac
     client=$!
+    [[ $session != gnome ]] || focus_gnome_client
     focus_client
 }
 # Keys go to the focused window, and the program's own window may have taken the focus since.
@@ -210,7 +223,7 @@ clipboard_has_png() {
 clear_clipboard() {
     case $session in
         x11) echo cleared | xclip -selection clipboard -i -loops 0 >/dev/null 2>&1 & ;;
-        *) u wl-copy --clear 2>/dev/null ;;
+        *) u timeout 5 wl-copy --clear 2>/dev/null ;;
     esac
     sleep 1
 }
@@ -245,14 +258,20 @@ check_system_chord() {
         "check_${session}_$action" "$key"
         return
     fi
-    if [[ $session == kde ]]; then
-        kde_check_system_chord "$@"
-        return
-    fi
+    case $session in
+        kde) kde_check_system_chord "$@"; return ;;
+        gnome) check_overview "$action" "$key"; return ;;
+    esac
     if ! lacks_system_key "$action"; then
         check_chord "$action" "$key" "$events" "$expected"
         return
     fi
+    check_notice "$action" "$key"
+}
+# check_notice ACTION KEY: the action cannot work in this session; the user is told so, and nothing
+# reaches the client.
+check_notice() {
+    local action=$1 key=$2
     mark_client
     send tap "$key"
     local told
@@ -269,6 +288,11 @@ check_system_chord() {
 check_show_desktop() {
     if [[ $session == kde ]]; then
         kde_check_show_desktop
+        return
+    fi
+    if [[ $session == gnome ]]; then
+        # GNOME binds no key to show the desktop.
+        check_notice showDesktop F6
         return
     fi
     if [[ $session != x11 ]]; then
@@ -298,6 +322,7 @@ check_typing() {
         cell passThrough works
     else
         fails passThrough "expected the typed letters unchanged" keys
+        [[ $session != gnome ]] || gnome_state
     fi
 }
 check_volume() {
@@ -351,7 +376,9 @@ check_screenshot() {
     clear_clipboard
     mark_client
     send tap "$key"
-    if [[ $action == screenshotArea ]]; then
+    if [[ $session == gnome ]]; then
+        answer_screenshot_portal "$action"
+    elif [[ $action == screenshotArea ]]; then
         # The selection waits for a drag of the pointer, once the selector is up.
         local selector=slurp
         [[ $session != x11 ]] || selector=maim
@@ -375,6 +402,10 @@ session_input_source() {
 }
 # The input toggle: the source as the desktop reports it, or else the notice that says why not.
 check_input_toggle() {
+    if [[ $session == gnome ]]; then
+        check_gnome_input_toggle
+        return
+    fi
     local before told
     before=$(session_input_source)
     mark_client
@@ -458,6 +489,7 @@ run_session() {
     chmod 666 "$scratch/ddcutil.brightness" "$scratch/ddcutil.log"
     as_user=()
     [[ $session != sway ]] || become_desktop_user
+    [[ $session != gnome ]] || prepare_gnome
     # The guest starts programs on Qt's offscreen platform; a session's programs find its display.
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
     eval "$(u dbus-launch --sh-syntax)"
@@ -492,7 +524,7 @@ run_session() {
     sleep 3
     start_client
     sleep 5
-    u python3 "$here/accessible.py" present || echo "DESKTOP ERROR $session: corvantis is not on the accessibility bus"
+    until_true 60 u python3 "$here/accessible.py" present || echo "DESKTOP ERROR $session: corvantis is not on the accessibility bus"
 
     check_typing
     check_chord copy F13 4 Control+c
@@ -525,6 +557,7 @@ run_session() {
     sleep 1
     kill $(jobs -p) 2>/dev/null
     u pulseaudio --kill 2>/dev/null
+    [[ $session != gnome ]] || stop_gnome
     kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     wait 2>/dev/null
 }

@@ -1,0 +1,177 @@
+# The GNOME session of the desktop test, sourced by session.sh: GNOME Shell as the Wayland compositor,
+# its screenshot portal, its input sources with IBus and ibus-hangul, PipeWire.
+#
+# Headless Mutter opens no input devices (its seat runs without libinput), and its native mode needs
+# logind, which the guest has not: so GNOME Shell runs nested in an Xorg that reads the guest's
+# keyboard and mouse through libinput, as a Wayland compositor whose window fills that screen. Its
+# clients, its portal and its keybindings are GNOME's own; only the way keys reach it differs.
+
+# The nested compositor's size (Mutter's default); the Xorg screen is the same, so that the pointer is
+# always over it and a point on the screen is the same point in GNOME.
+gnome_mode=800x600
+gnome_sources="[('xkb', 'us'), ('ibus', 'hangul')]"
+
+prepare_gnome() {
+    # GNOME Shell asks the system bus (UPower, accounts) as it starts and stops without one; with no
+    # /run/systemd/seats it uses no logind.
+    mkdir -p /run/dbus
+    dbus-daemon --system --fork --print-pid >"$dir/system-bus.pid"
+}
+stop_gnome() {
+    kill "$(cat "$dir/system-bus.pid")" 2>/dev/null
+}
+
+start_pipewire() {
+    pipewire >"$dir/pipewire.log" 2>&1 &
+    pipewire_pids=($!)
+    until_true "$patience" test -S "$XDG_RUNTIME_DIR/pipewire-0" || return 1
+    wireplumber >>"$dir/pipewire.log" 2>&1 &
+    pipewire_pids+=($!)
+    pipewire-pulse >>"$dir/pipewire.log" 2>&1 &
+    pipewire_pids+=($!)
+    # Its socket first: a client finding none would start PulseAudio itself.
+    until_true "$patience" test -S "$XDG_RUNTIME_DIR/pulse/native" || return 1
+    until_true "$patience" pactl info >/dev/null 2>&1 || return 1
+    pactl load-module module-null-sink sink_name=desktop_test >/dev/null 2>&1 &&
+        until_true 15 pactl set-default-sink desktop_test 2>/dev/null &&
+        pactl set-sink-volume desktop_test 50% && pactl set-sink-mute desktop_test 0
+}
+stop_pipewire() {
+    kill "${pipewire_pids[@]}" 2>/dev/null
+    wait "${pipewire_pids[@]}" 2>/dev/null
+    rm -f "$XDG_RUNTIME_DIR"/pipewire-0* "$XDG_RUNTIME_DIR"/pulse/native
+}
+
+gnome_shell_up() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Get org.gnome.Shell ShellVersion >/dev/null 2>&1 &&
+        compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" >/dev/null
+}
+start_gnome() {
+    # A flat pointer speed: a move of N reaches N pixels further, so the dialogs can be clicked.
+    start_xorg "$gnome_mode" 'Section "InputClass"
+    Identifier "flat pointer"
+    MatchIsPointer "on"
+    Option "AccelProfile" "flat"
+EndSection' || return 1
+    gsettings set org.gnome.desktop.input-sources sources "$gnome_sources"
+    gsettings set org.gnome.desktop.input-sources mru-sources "[]"
+    XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME gnome-shell --nested --wayland >>"$dir/display.log" 2>&1 &
+    until_true 300 gnome_shell_up || return 1
+    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+    WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -1)")
+    export WAYLAND_DISPLAY
+    # What a GNOME session gives its programs: XWayland's display, announced by Mutter.
+    local xwayland
+    xwayland=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$dir/display.log" | head -1)
+    if [[ -n $xwayland ]]; then export DISPLAY=$xwayland; else unset DISPLAY; fi
+    # gnome-session's part: programs the bus starts (the portal) find the session's display.
+    dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
+}
+
+# --- Checks GNOME answers its own way --------------------------------------------------------------
+
+gnome_shell_property() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties."$1" org.gnome.Shell OverviewActive ${2:+"$2"} 2>/dev/null
+}
+overview_shown() {
+    gnome_shell_property Get | grep -q true
+}
+# A lone Super opens GNOME's overview (and its search, the launcher): the Shell takes the key, so the
+# effect is the overview, which is closed again afterwards.
+check_overview() {
+    local action=$1 key=$2
+    mark_client
+    send tap "$key"
+    if until_true "$patience" overview_shown; then
+        cell "$action" works
+    else
+        fails "$action" "GNOME's overview did not open"
+    fi
+    gnome_shell_property Set '<false>' >/dev/null
+    sleep 2
+}
+
+# GNOME gives the keyboard to the newest window and begins in its overview: the client opens again
+# once the corvantis window, slow to come under emulation, is there, and the user leaves the overview.
+focus_gnome_client() {
+    until_true 180 u python3 "$here/accessible.py" present
+    kill "$client"
+    wait "$client" 2>/dev/null
+    u stdbuf -oL wev >"$dir/client.log" 2>&1 &
+    client=$!
+    sleep 5
+    gnome_shell_property Set '<false>' >/dev/null
+    sleep 3
+    gnome_state
+}
+# What GNOME shows and where its keys go, for a run that explains itself.
+gnome_state() {
+    echo "DESKTOP LOG gnome overview: $(gnome_shell_property Get) X focus: $(DISPLAY=:1 xdotool getwindowfocus getwindowname 2>&1 | tr '\n' ' ')" \
+        "client: $(grep -E 'wl_keyboard\] (enter|leave)' "$dir/client.log" | tr '\n' ' ')" \
+        "Xorg devices: $(grep -o 'Adding input device [^(]*' "$dir/Xorg.log" | tr '\n' ',')"
+    echo "DESKTOP PNG $(DISPLAY=:1 maim 2>/dev/null | base64 -w0)"
+}
+
+# pointer_to X Y: the pointer to a point of the screen, from its top left corner.
+pointer_to() {
+    send move -4000 -4000
+    send move "$1" "$2"
+}
+click_at() {
+    pointer_to "$1" "$2"
+    send button down
+    send button up
+    sleep 1
+}
+keyboard_leaves() {
+    grep -c 'wl_keyboard\] leave' "$dir/client.log"
+}
+# The portal asks the user: for the whole screen whether to allow it (Deny has the focus), for an area
+# in a dialog of its own and then whether to share the picture. Answered as a user would, once the
+# dialog has taken the keyboard from the client; the places are those of GNOME 43 on this screen.
+answer_screenshot_portal() {
+    local before
+    before=$(keyboard_leaves)
+    until_true 120 test "$(keyboard_leaves)" -gt "$before" || return 0
+    sleep 3
+    if [[ $1 == screenshotFull ]]; then
+        send tap TAB
+        send tap ENTER
+        return
+    fi
+    click_at 205 300 # "Select area to grab"
+    click_at 559 138 # "Take Screenshot"
+    sleep 5
+    pointer_to 100 100
+    send button down
+    send move 200 150
+    send button up
+    sleep 5
+    click_at 603 138 # "Share"
+}
+
+gnome_current_source() {
+    gsettings get org.gnome.desktop.input-sources mru-sources | sed -n "s/^\[('\([^']*\)', '\([^']*\)').*/\1:\2/p"
+}
+source_changed_from() {
+    local now
+    now=$(gnome_current_source)
+    [[ -n $now && $now != "$1" ]]
+}
+# GNOME reports the source in use first in its list of recent ones (empty before the first switch,
+# when the first source is in use).
+check_gnome_input_toggle() {
+    local before
+    before=$(gnome_current_source)
+    before=${before:-xkb:us}
+    mark_client
+    send tap RIGHTALT
+    if until_true "$patience" source_changed_from "$before"; then
+        cell inputToggle works
+        echo "DESKTOP NOTICE $session inputToggle: $before -> $(gnome_current_source)"
+    else
+        fails inputToggle "GNOME's source stayed $before ($(gsettings get org.gnome.desktop.input-sources mru-sources))"
+    fi
+}
