@@ -62,7 +62,8 @@ struct Harness {
     void runAndSettle(Action action, std::optional<Trigger> output = std::nullopt) {
         const auto before = notices.size();
         runner.run(rule(action, output), settings);
-        QTest::qWaitFor([&] { return notices.size() > before; }, 10000);
+        // The caller checks the notice itself, and says what was expected when it did not come.
+        static_cast<void>(QTest::qWaitFor([&] { return notices.size() > before; }, 10000));
     }
 
     Rule rule(Action action, std::optional<Trigger> output = std::nullopt) {

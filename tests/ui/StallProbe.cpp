@@ -109,7 +109,8 @@ void volumeSteps(AppModel& model, StallProbe& probe, int steps) {
         model.runner().run(rule, model.store().config().settings);
         idle(300);  // past the repeat guard
     }
-    QTest::qWaitFor([&] { return notices >= steps; }, 30000);
+    // The figure below is printed either way, with the last notice that did arrive.
+    static_cast<void>(QTest::qWaitFor([&] { return notices >= steps; }, 30000));
     std::printf("%d volume steps: longest main-thread stall %.1f ms; last notice \"%s\" after %.1f ms\n",
                 steps, probe.longestMs(), qPrintable(model.store().notice()), msSince(timer));
 }
