@@ -134,7 +134,7 @@ keyboard_leaves() {
 answer_screenshot_portal() {
     local before
     before=$(keyboard_leaves)
-    until_true 120 test "$(keyboard_leaves)" -gt "$before" || return 0
+    until_true 120 reads -gt "$before" keyboard_leaves || return 0
     sleep 3
     if [[ $1 == screenshotFull ]]; then
         send tap TAB
