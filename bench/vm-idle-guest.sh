@@ -9,20 +9,12 @@ set -u
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=/run/vm-idle
-root=$scratch/root
 
 if [[ "${1:-}" != --inside ]]; then
-    mkdir -p "$scratch/upper" "$scratch/work" "$root"
-    if ! mount -t overlay overlay -o "lowerdir=/,upperdir=$scratch/upper,workdir=$scratch/work" "$root"; then
-        echo "VMTEST RESULT: FAIL no writable overlay over the shared root"
-        exit 0
-    fi
-    for fs in proc sys dev; do
-        mount --bind "/$fs" "$root/$fs"
-    done
-    mount -t tmpfs -o mode=755 tmpfs "$root/run"
-    mkdir -p "$root/dev/shm" && mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-    exec chroot "$root" /bin/bash "$here/vm-idle-guest.sh" --inside "$@"
+    source "$here/../tests/guest-root.sh"
+    enter_writable_root "$scratch" "$here/vm-idle-guest.sh" "$@"
+    echo "VMTEST RESULT: FAIL no writable overlay over the shared root"
+    exit 0
 fi
 seconds=${2:-120}
 trace_seconds=${3:-}

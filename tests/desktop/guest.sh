@@ -14,21 +14,13 @@ set -u
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=/run/desktop
-root=$scratch/root
 
 if [[ "${1:-}" != --inside ]]; then
-    mkdir -p "$scratch/upper" "$scratch/work" "$root"
-    if ! mount -t overlay overlay -o "lowerdir=/,upperdir=$scratch/upper,workdir=$scratch/work" "$root"; then
-        echo "DESKTOP ERROR no writable overlay over the shared root"
-        echo "VMTEST RESULT: FAIL"
-        exit 0
-    fi
-    for fs in proc sys dev; do
-        mount --bind "/$fs" "$root/$fs"
-    done
-    mount -t tmpfs -o mode=755 tmpfs "$root/run"
-    mkdir -p "$root/dev/shm" && mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-    exec chroot "$root" /bin/bash "$here/guest.sh" --inside "$@"
+    source "$here/../guest-root.sh"
+    enter_writable_root "$scratch" "$here/guest.sh" "$@"
+    echo "DESKTOP ERROR no writable overlay over the shared root"
+    echo "VMTEST RESULT: FAIL"
+    exit 0
 fi
 shift
 dist=$1
