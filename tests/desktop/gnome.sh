@@ -1,5 +1,5 @@
 # The GNOME session of the desktop test, sourced by session.sh: GNOME Shell as the Wayland compositor,
-# its screenshot portal, its input sources with IBus and ibus-hangul, PipeWire.
+# its screenshot portal, its input sources with IBus and ibus-hangul.
 #
 # Headless Mutter opens no input devices (its seat runs without libinput), and its native mode needs
 # logind, which the guest has not: so GNOME Shell runs nested in an Xorg that reads the guest's
@@ -19,27 +19,6 @@ prepare_gnome() {
 }
 stop_gnome() {
     kill "$(cat "$dir/system-bus.pid")" 2>/dev/null
-}
-
-start_pipewire() {
-    pipewire >"$dir/pipewire.log" 2>&1 &
-    pipewire_pids=($!)
-    until_true "$patience" test -S "$XDG_RUNTIME_DIR/pipewire-0" || return 1
-    wireplumber >>"$dir/pipewire.log" 2>&1 &
-    pipewire_pids+=($!)
-    pipewire-pulse >>"$dir/pipewire.log" 2>&1 &
-    pipewire_pids+=($!)
-    # Its socket first: a client finding none would start PulseAudio itself.
-    until_true "$patience" test -S "$XDG_RUNTIME_DIR/pulse/native" || return 1
-    until_true "$patience" pactl info >/dev/null 2>&1 || return 1
-    pactl load-module module-null-sink sink_name=desktop_test >/dev/null 2>&1 &&
-        until_true 15 pactl set-default-sink desktop_test 2>/dev/null &&
-        pactl set-sink-volume desktop_test 50% && pactl set-sink-mute desktop_test 0
-}
-stop_pipewire() {
-    kill "${pipewire_pids[@]}" 2>/dev/null
-    wait "${pipewire_pids[@]}" 2>/dev/null
-    rm -f "$XDG_RUNTIME_DIR"/pipewire-0* "$XDG_RUNTIME_DIR"/pulse/native
 }
 
 gnome_shell_up() {

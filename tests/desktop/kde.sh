@@ -47,20 +47,6 @@ Layout=
 PROFILE
 }
 
-# PipeWire as Plasma runs it: the server, its session manager and its PulseAudio server, which is what
-# corvantis and pactl talk to.
-start_sound_kde() {
-    u pipewire >"$dir/pipewire.log" 2>&1 &
-    u wireplumber >>"$dir/pipewire.log" 2>&1 &
-    u pipewire-pulse >>"$dir/pipewire.log" 2>&1 &
-    # pipewire-pulse answers before PipeWire has its node factories: until then a sink is "Not supported".
-    until_true "$kde_patience" u pactl load-module module-null-sink sink_name=desktop_test >/dev/null 2>&1 ||
-        return 1
-    # ... and the default sink is WirePlumber's to keep, once it has started.
-    until_true "$kde_patience" u pactl set-default-sink desktop_test 2>/dev/null || return 1
-    u pactl set-sink-volume desktop_test 50% && u pactl set-sink-mute desktop_test 0
-}
-
 # start_kde [virtual]: KWin in a window of an Xorg that reads the devices (default), or on its virtual
 # backend.
 start_kde() {

@@ -134,11 +134,7 @@ told() {
 # --- Sound ----------------------------------------------------------------------------------------
 
 start_sound() {
-    if declare -F "start_sound_$session" >/dev/null; then
-        "start_sound_$session"
-        return
-    fi
-    if [[ $session == gnome ]]; then
+    if [[ $session == gnome || $session == kde ]]; then
         start_pipewire && return
         echo "DESKTOP ERROR $session: PipeWire gave no null sink, PulseAudio instead: $(grep -iE 'error|fail' "$dir/pipewire.log" | tail -3 | tr '\n' ' ')"
         stop_pipewire
@@ -148,6 +144,34 @@ start_sound() {
         --log-target=file:"$dir/pulse.log" 2>>"$dir/pulse.log"
     until_true "$patience" u pactl info >/dev/null 2>&1 || return 1
     u pactl set-default-sink desktop_test && u pactl set-sink-volume desktop_test 50% && u pactl set-sink-mute desktop_test 0
+}
+
+# PipeWire as GNOME and Plasma run it: the server, its session manager and its PulseAudio server, which
+# is what corvantis and pactl talk to.
+start_pipewire() {
+    # WirePlumber's Bluetooth monitor follows the logind seat and, with no logind (as in the guest),
+    # takes the whole session manager down; there is no Bluetooth here to monitor.
+    mkdir -p "$HOME/.config/wireplumber/bluetooth.lua.d"
+    echo 'bluez_monitor.enabled = false' >"$HOME/.config/wireplumber/bluetooth.lua.d/80-no-bluetooth.lua"
+    u pipewire >"$dir/pipewire.log" 2>&1 &
+    pipewire_pids=($!)
+    until_true "$patience" test -S "$XDG_RUNTIME_DIR/pipewire-0" || return 1
+    u wireplumber >>"$dir/pipewire.log" 2>&1 &
+    pipewire_pids+=($!)
+    u pipewire-pulse >>"$dir/pipewire.log" 2>&1 &
+    pipewire_pids+=($!)
+    # Its socket first: a client finding none would start PulseAudio itself.
+    until_true "$patience" test -S "$XDG_RUNTIME_DIR/pulse/native" || return 1
+    # pipewire-pulse answers before PipeWire has its node factories: until then a sink is "Not supported".
+    until_true 120 u pactl load-module module-null-sink sink_name=desktop_test >/dev/null 2>&1 || return 1
+    # ... and the default sink is WirePlumber's to keep, once it has started.
+    until_true 120 u pactl set-default-sink desktop_test 2>/dev/null || return 1
+    u pactl set-sink-volume desktop_test 50% && u pactl set-sink-mute desktop_test 0
+}
+stop_pipewire() {
+    kill "${pipewire_pids[@]}" 2>/dev/null
+    wait "${pipewire_pids[@]}" 2>/dev/null
+    rm -f "$XDG_RUNTIME_DIR"/pipewire-0* "$XDG_RUNTIME_DIR"/pulse/native
 }
 sink_volume() {
     u pactl get-sink-volume desktop_test | awk -F/ '/Volume:/ {gsub(/[ %]/, "", $2); print $2; exit}'
