@@ -127,6 +127,27 @@ kde_check_system_chord() {
     send tap ESC
     until_true 20 kde_overview_gone || true
 }
+# KWin 5 takes screenshots in an effect that needs OpenGL compositing, which this session (QPainter)
+# has not: KWin then has no screenshot object, and the portal answers every request as "cancelled".
+kde_takes_screenshots() {
+    u gdbus introspect --session --dest org.kde.KWin --object-path /org/kde/KWin/ScreenShot2 >/dev/null 2>&1
+}
+kde_check_screenshot_refused() {
+    local action=$1 key=$2 notice=
+    mark_client
+    send tap "$key"
+    local deadline=$((SECONDS + patience))
+    until [[ $notice == *"KWin offers no screenshots"* ]] || ((SECONDS > deadline)); do
+        sleep 1
+        notice=$(notices | grep "^$action: " | head -1)
+    done
+    if [[ $notice == *"KWin offers no screenshots"* && -z "$(received_text)" ]]; then
+        cell "$action" notice
+        echo "DESKTOP NOTICE $session $action: $notice"
+    else
+        fails "$action" "KWin has no screenshot object, and the user was not told so"
+    fi
+}
 kde_check_show_desktop() {
     mark_client
     send tap F6

@@ -397,6 +397,10 @@ check_brightness() {
 }
 check_screenshot() {
     local action=$1 key=$2
+    if [[ $session == kde ]] && ! kde_takes_screenshots; then
+        kde_check_screenshot_refused "$action" "$key"
+        return
+    fi
     clear_clipboard
     mark_client
     send tap "$key"

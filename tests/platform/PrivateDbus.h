@@ -178,9 +178,12 @@ class FakeDbusService {
         registered_ =
             connection_.registerVirtualObject(path, object_) && connection_.registerService(service);
         path_ = path;
+        service_ = service;
     }
 
+    // The name is given up, so that a later fake may own it on the same bus.
     ~FakeDbusService() {
+        connection_.unregisterService(service_);
         connection_.unregisterObject(path_);
         thread_.quit();
         thread_.wait();
@@ -219,6 +222,7 @@ class FakeDbusService {
     QThread thread_;
     Object* object_;
     QString path_;
+    QString service_;
     bool registered_ = false;
     QMutex mutex_;
     std::vector<QDBusMessage> calls_;

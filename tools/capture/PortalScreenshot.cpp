@@ -1,6 +1,7 @@
 #include "PortalScreenshot.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -21,6 +22,7 @@ const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request"
 constexpr uint kCancelled = 1;
 // Larger than the PNG of any screen there is.
 constexpr qint64 kMaxImageBytes = 256 * 1024 * 1024;
+constexpr int kCompositorAnswerMs = 5000;
 
 // Waits for the Response signal of one portal request.
 class Response : public QObject {
@@ -55,12 +57,36 @@ PortalOutcome readPicture(const QVariantMap& results) {
     return {file.read(kMaxImageBytes), false, {}};
 }
 
+// KWin 5 takes screenshots in an effect that runs only while it composites with OpenGL. Without it
+// KWin has no screenshot object, and its portal answers every request as if the user had cancelled:
+// asking KWin first gives the user the real reason instead.
+std::optional<QString> compositorRefusal(const QDBusConnection& bus) {
+    const QString kwin = QStringLiteral("org.kde.KWin");
+    const QDBusConnectionInterface* names = bus.interface();
+    if (names == nullptr || !names->isServiceRegistered(kwin).value()) {
+        return std::nullopt;
+    }
+    const QDBusMessage introspect =
+        QDBusMessage::createMethodCall(kwin, QStringLiteral("/org/kde/KWin/ScreenShot2"),
+                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                       QStringLiteral("Introspect"));
+    const QDBusMessage reply = bus.call(introspect, QDBus::Block, kCompositorAnswerMs);
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")) {
+        return QStringLiteral("KWin offers no screenshots while it draws without OpenGL");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 PortalOutcome takePortalScreenshot(bool interactive) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return {std::nullopt, false, QStringLiteral("no session bus for the screenshot portal")};
+    }
+    if (const auto refusal = compositorRefusal(bus)) {
+        return {std::nullopt, false, *refusal};
     }
     const QString token = QStringLiteral("corvantis%1").arg(QRandomGenerator::global()->generate());
     Response response;
