@@ -98,6 +98,10 @@ kwin_property() {
     u gdbus call --session --dest org.kde.KWin --object-path "$1" --method org.freedesktop.DBus.Properties.Get \
         "$2" "$3" 2>/dev/null
 }
+kde_overview_bound() {
+    u gdbus call --session --dest org.kde.kglobalaccel --object-path /kglobalaccel \
+        --method org.kde.KGlobalAccel.shortcut "['kwin', 'Overview', '', '']" 2>/dev/null | grep -q '[0-9]'
+}
 kde_overview_shown() {
     kwin_property /Effects org.kde.kwin.Effects activeEffects | grep -q "'overview'"
 }
@@ -115,6 +119,12 @@ kde_check_system_chord() {
     local action=$1 key=$2
     if [[ $action != missionControl ]]; then
         check_chord "$@"
+        return
+    fi
+    # KWin binds no overview key while it draws without OpenGL (its overview is an OpenGL effect), as
+    # in this session: the user must be told so, and nothing sent.
+    if ! kde_overview_bound; then
+        check_notice "$action" "$key"
         return
     fi
     mark_client

@@ -63,7 +63,8 @@ TEST_F(CapturePortalKdeTest, SaysWhenKWinHasNoScreenshotObject) {
             const ToolOutcome outcome = runTool(CORVANTIS_CAPTURE_TOOL, arguments, env_, 30000);
             // Not "cancelled" (4): a failure with its reason, which the application shows.
             EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
-            EXPECT_EQ(outcome.err.contains("KWin offers no screenshots"), c.refused) << outcome.err.toStdString();
+            EXPECT_EQ(outcome.err.contains("KWin offers no screenshots"), c.refused)
+                << outcome.err.toStdString();
         }
     }
 }

@@ -66,10 +66,9 @@ std::optional<QString> compositorRefusal(const QDBusConnection& bus) {
     if (names == nullptr || !names->isServiceRegistered(kwin).value()) {
         return std::nullopt;
     }
-    const QDBusMessage introspect =
-        QDBusMessage::createMethodCall(kwin, QStringLiteral("/org/kde/KWin/ScreenShot2"),
-                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                       QStringLiteral("Introspect"));
+    const QDBusMessage introspect = QDBusMessage::createMethodCall(
+        kwin, QStringLiteral("/org/kde/KWin/ScreenShot2"),
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
     const QDBusMessage reply = bus.call(introspect, QDBus::Block, kCompositorAnswerMs);
     if (reply.type() == QDBusMessage::ErrorMessage &&
         reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")) {

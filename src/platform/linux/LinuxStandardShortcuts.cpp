@@ -47,18 +47,43 @@ SystemChords chordsOf(const DesktopSession& session) {
     return {};
 }
 
+// KWin's names for its overview and its show-desktop actions.
+QString kwinAction(Action action) {
+    return action == Action::missionControl ? QStringLiteral("Overview") : QStringLiteral("Show Desktop");
+}
+
 }  // namespace
 
-LinuxStandardShortcuts::LinuxStandardShortcuts() : LinuxStandardShortcuts(DesktopSession::current()) {}
+LinuxStandardShortcuts::LinuxStandardShortcuts()
+    : LinuxStandardShortcuts(DesktopSession::current(), QDBusConnection::sessionBus()) {}
 
 LinuxStandardShortcuts::LinuxStandardShortcuts(DesktopSession session) : session_(std::move(session)) {}
+
+LinuxStandardShortcuts::LinuxStandardShortcuts(DesktopSession session, const QDBusConnection& bus)
+    : session_(std::move(session)) {
+    if (session_.kind() != DesktopSession::Kind::kde || !bus.isConnected()) {
+        return;
+    }
+    kwin_ = std::make_unique<KWinGlobalShortcuts>(bus);
+    for (const Action action : {Action::missionControl, Action::showDesktop}) {
+        kwin_->ask(kwinAction(action));
+    }
+}
+
+LinuxStandardShortcuts::~LinuxStandardShortcuts() = default;
 
 std::optional<KeyChord> LinuxStandardShortcuts::systemChord(Action action) const {
     const SystemChords chords = chordsOf(session_);
     if (action == Action::spotlight) {
         return chords.launcher;
     }
-    return action == Action::missionControl ? chords.overview : chords.desktop;
+    std::optional<KeyChord> chord = action == Action::missionControl ? chords.overview : chords.desktop;
+    if (kwin_) {
+        if (const auto bound = kwin_->chordFor(kwinAction(action))) {
+            chord = *bound;
+        }
+    }
+    return chord;
 }
 
 std::string LinuxStandardShortcuts::missingReason(Action action) const {
@@ -90,8 +115,13 @@ std::optional<KeyChord> LinuxStandardShortcuts::chordFor(Action action) const {
         case Action::selectAll:
             return KeyChord{KeyCode::a, Modifiers::control};
         case Action::spotlight:
+            return systemChord(action);
         case Action::missionControl:
         case Action::showDesktop:
+            // Used now: KWin is asked again, for a key the user changes later.
+            if (kwin_) {
+                kwin_->ask(kwinAction(action));
+            }
             return systemChord(action);
         case Action::brightnessUp:
         case Action::brightnessDown:
