@@ -23,6 +23,9 @@ constexpr uint kCancelled = 1;
 // Larger than the PNG of any screen there is.
 constexpr qint64 kMaxImageBytes = 256 * 1024 * 1024;
 constexpr int kCompositorAnswerMs = 5000;
+// The portal answers a request at once, but the bus may have to start it (and its desktop's backend)
+// for this call, which takes seconds on a busy machine. The application bounds the whole capture.
+constexpr int kPortalAnswerMs = 45000;
 
 // Waits for the Response signal of one portal request.
 class Response : public QObject {
@@ -98,8 +101,11 @@ PortalOutcome takePortalScreenshot(bool interactive) {
                               {QStringLiteral("interactive"), interactive},
                               {QStringLiteral("modal"), true}};
     call << QString() << options;
-    const QDBusReply<QDBusObjectPath> handle = bus.call(call);
+    const QDBusReply<QDBusObjectPath> handle = bus.call(call, QDBus::Block, kPortalAnswerMs);
     if (!handle.isValid()) {
+        if (handle.error().type() == QDBusError::NoReply) {
+            return {std::nullopt, false, QStringLiteral("the screenshot portal did not answer")};
+        }
         return {std::nullopt, false,
                 QStringLiteral("the screenshot portal refused: ") + handle.error().message()};
     }
