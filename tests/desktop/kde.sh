@@ -142,21 +142,25 @@ kde_check_system_chord() {
 kde_takes_screenshots() {
     u gdbus introspect --session --dest org.kde.KWin --object-path /org/kde/KWin/ScreenShot2 >/dev/null 2>&1
 }
+# The capture's notices carry no rule name: the one that counts names KWin's refusal.
 kde_check_screenshot_refused() {
     local action=$1 key=$2 notice=
     mark_client
     send tap "$key"
     local deadline=$((SECONDS + patience))
-    until [[ $notice == *"KWin offers no screenshots"* ]] || ((SECONDS > deadline)); do
+    until [[ -n $notice ]] || ((SECONDS > deadline)); do
         sleep 1
-        notice=$(notices | grep "^$action: " | head -1)
+        notice=$(notices | grep -F "KWin offers no screenshots" | head -1)
     done
-    if [[ $notice == *"KWin offers no screenshots"* && -z "$(received_text)" ]]; then
+    if [[ -n $notice && -z "$(received_text)" ]]; then
         cell "$action" notice
         echo "DESKTOP NOTICE $session $action: $notice"
     else
         fails "$action" "KWin has no screenshot object, and the user was not told so"
+        echo "DESKTOP WHY the capture tool here says: $(u timeout 60 "$dist/libexec/corvantis/corvantis-capture" -c -x 2>&1 | tr '\n' ' ')"
     fi
+    # The next capture's notice must be its own.
+    sleep 2
 }
 kde_check_show_desktop() {
     mark_client
@@ -173,6 +177,13 @@ kde_check_show_desktop() {
 
 # What a failed run needs to explain itself: where the seat's keyboard goes and what KWin and
 # corvantis said.
+# What the seat shows and where its keys go, for a run that explains itself.
+kde_state() {
+    echo "DESKTOP LOG kde: seat focus $(DISPLAY=:1 xdotool getwindowfocus getwindowname 2>&1 | tr '\n' ' ')" \
+        "client: $(grep -E 'wl_keyboard\] (enter|leave)' "$dir/client.log" | tr '\n' ' ')" \
+        "Xorg devices: $(grep -o 'Adding input device [^(]*' "$dir/Xorg.log" | tr '\n' ',')"
+    echo "DESKTOP PNG $(DISPLAY=:1 maim 2>/dev/null | base64 -w0)"
+}
 kde_report_start() {
     echo "DESKTOP NOTE $session: seat focus $(DISPLAY=:1 xdotool getwindowfocus getwindowname 2>&1 | head -1)"
     echo "DESKTOP NOTE $session: KWin said: $(grep -v '^kwin_xkbcommon' "$dir/display.log" | tail -4 | tr '\n' '|')"

@@ -347,6 +347,7 @@ check_typing() {
     else
         fails passThrough "expected the typed letters unchanged" keys
         [[ $session != gnome ]] || gnome_state
+        [[ $session != kde ]] || kde_state
     fi
 }
 check_volume() {
