@@ -143,14 +143,26 @@ kde_takes_screenshots() {
     u gdbus introspect --session --dest org.kde.KWin --object-path /org/kde/KWin/ScreenShot2 >/dev/null 2>&1
 }
 # The capture's notices carry no rule name: the one that counts names KWin's refusal.
+kde_capture_refusal="KWin offers no screenshots"
+kde_refusal_shown() {
+    notices | grep -qF "$kde_capture_refusal"
+}
+negate() {
+    ! "$@"
+}
 kde_check_screenshot_refused() {
     local action=$1 key=$2 notice=
+    # Both captures give the same notice: the one before is replaced first (copy's title notice).
+    if kde_refusal_shown; then
+        send tap F13
+        until_true "$patience" negate kde_refusal_shown || true
+    fi
     mark_client
     send tap "$key"
     local deadline=$((SECONDS + patience))
     until [[ -n $notice ]] || ((SECONDS > deadline)); do
         sleep 1
-        notice=$(notices | grep -F "KWin offers no screenshots" | head -1)
+        notice=$(notices | grep -F "$kde_capture_refusal" | head -1)
     done
     if [[ -n $notice && -z "$(received_text)" ]]; then
         cell "$action" notice
@@ -159,8 +171,6 @@ kde_check_screenshot_refused() {
         fails "$action" "KWin has no screenshot object, and the user was not told so"
         echo "DESKTOP WHY the capture tool here says: $(u timeout 60 "$dist/libexec/corvantis/corvantis-capture" -c -x 2>&1 | tr '\n' ' ')"
     fi
-    # The next capture's notice must be its own.
-    sleep 2
 }
 kde_check_show_desktop() {
     mark_client
