@@ -26,6 +26,12 @@ fail() {
     exit 1
 }
 
+# GNOME Shell draws with Mesa's llvmpipe, whose AVX code crashes it under this QEMU's emulation of AVX
+# (a segmentation fault in the compiled shaders as it takes a screenshot): its guest gets a processor
+# without AVX, and llvmpipe compiles for SSE.
+if [[ " ${sessions[*]} " == *" gnome "* ]]; then
+    export VM_CPU=${VM_CPU:-max,-avx,-avx2}
+fi
 vm_require_qemu
 vm_prepare
 dist="$root/build/dist"

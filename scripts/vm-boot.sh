@@ -165,6 +165,9 @@ vm_boot() {
     fail "the guest stalled before reaching its program three times (see $5)"
 }
 
+# The emulated processor: everything QEMU can emulate, unless a caller needs less.
+vm_cpu=${VM_CPU:-max}
+
 # Seconds a guest may take to reach its program; it takes 5 to 50 s, and an emulated boot that has
 # not got there by then has stalled (seen once on a heavily loaded host, with no console output).
 vm_boot_limit=${VM_BOOT_LIMIT:-300}
@@ -188,7 +191,7 @@ vm_boot_attempt() {
     watchdog=$!
     set +e
     timeout --kill-after=10 "$timeout_seconds" qemu-system-x86_64 -pidfile "$pidfile" \
-        -machine pc,accel=tcg -cpu max -smp "$guest_cpus" -m "$memory_mb" \
+        -machine pc,accel=tcg -cpu "$vm_cpu" -smp "$guest_cpus" -m "$memory_mb" \
         -nodefaults -no-user-config -display none -no-reboot \
         -serial stdio -monitor none \
         -kernel "$kernel_root/boot/vmlinuz-$kernel_release" -initrd "$initramfs" \
