@@ -7,6 +7,7 @@
 #include "ContentView.h"
 #include "EventEngine.h"
 #include "IconText.h"
+#include "SelectableText.h"
 #include "Store.h"
 #include "Theme.h"
 
@@ -39,7 +40,7 @@ EngineCard::EngineCard(ContentView& window, QWidget* parent)
     column->addWidget(button_);
     reason_->setObjectName(QStringLiteral("engineReason"));
     Theme::makeCaption(reason_, Theme::secondaryText);
-    reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    SelectableText::install(reason_, Qt::TextSelectableByMouse);
     column->addWidget(reason_);
     toSetup_->setObjectName(QStringLiteral("engineSetupLink"));
     toSetup_->setProperty("link", true);

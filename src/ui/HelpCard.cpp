@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "SelectableText.h"
 #include "Theme.h"
 
 namespace corvantis {
@@ -19,7 +20,7 @@ HelpCard::HelpCard(const QString& title, const QString& body, QWidget* parent) :
     auto* bodyLabel = new QLabel(body, this);
     bodyLabel->setObjectName(QStringLiteral("helpBody"));
     Theme::makeSecondary(bodyLabel);
-    bodyLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    SelectableText::install(bodyLabel, Qt::TextSelectableByMouse);
     column->addWidget(titleLabel);
     column->addWidget(bodyLabel);
 }

@@ -12,6 +12,7 @@
 #include "PermissionCard.h"
 #include "PrivacyHelp.h"
 #include "PrivacyHelpDialog.h"
+#include "SelectableText.h"
 #include "Theme.h"
 
 namespace corvantis {
@@ -112,7 +113,7 @@ QWidget* SetupPage::buildStartRow() {
     status_ = new QLabel(line);
     status_->setObjectName(QStringLiteral("engineStatusLine"));
     Theme::makeSecondary(status_);
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    SelectableText::install(status_, Qt::TextSelectableByMouse);
     row->addWidget(status_, 1, Qt::AlignVCenter);
     return line;
 }
