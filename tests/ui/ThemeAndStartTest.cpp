@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -79,6 +80,22 @@ TEST(StartUp, SelectableTextsSelectFromTheFirstPressAndOnceThePointerArrives) {
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(&pointed, &enter);
     EXPECT_EQ(pointed.textInteractionFlags(), Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+// The menu bar's overflow icon once made Qt load every image-format plugin, looking for a picture the
+// style does not ship.
+TEST(StartUp, TheApplicationMenuLoadsNoImageFormatPlugin) {
+    Window window(false);
+    window.show();
+    Window::settle();
+    window.view().showApplicationMenu();
+    ASSERT_NE(window.view().applicationMenu(), nullptr);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char* plugin : {"/libqgif.so", "/libqico.so", "/libqjpeg.so"}) {
+        EXPECT_FALSE(mapped.contains(plugin)) << plugin;
+    }
 }
 
 // Every colour a role has in one scheme and not in the other, as style sheets write them.
