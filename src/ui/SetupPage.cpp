@@ -14,6 +14,7 @@
 #include "PrivacyHelpDialog.h"
 #include "SelectableText.h"
 #include "Theme.h"
+#include "WrappedLabel.h"
 
 namespace corvantis {
 
@@ -88,7 +89,7 @@ SetupPage::SetupPage(AppModel& model, ContentView&, QWidget* parent) : QWidget(p
     conflicts->setObjectName(QStringLiteral("conflictsHelpCard"));
     column->addWidget(conflicts);
 
-    auto* note = new QLabel(installationNote, this);
+    auto* note = new WrappedLabel(installationNote, this);
     note->setObjectName(QStringLiteral("installationNote"));
     Theme::makeCaption(note, Theme::secondaryText);
     column->addWidget(note);
@@ -110,7 +111,7 @@ QWidget* SetupPage::buildStartRow() {
     start->setProperty("prominent", true);
     connect(start, &QPushButton::clicked, this, [this] { model_.start(); });
     row->addWidget(start, 0, Qt::AlignVCenter);
-    status_ = new QLabel(line);
+    status_ = new WrappedLabel(line);
     status_->setObjectName(QStringLiteral("engineStatusLine"));
     Theme::makeSecondary(status_);
     SelectableText::install(status_, Qt::TextSelectableByMouse);
