@@ -7,7 +7,6 @@
 #include "ContentView.h"
 #include "EventEngine.h"
 #include "IconText.h"
-#include "SelectableText.h"
 #include "Store.h"
 #include "Theme.h"
 #include "WrappedLabel.h"
@@ -42,7 +41,7 @@ EngineCard::EngineCard(ContentView& window, QWidget* parent)
     column->addWidget(button_);
     reason_->setObjectName(QStringLiteral("engineReason"));
     Theme::makeCaption(reason_, Theme::secondaryText);
-    SelectableText::install(reason_, Qt::TextSelectableByMouse);
+    reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(reason_);
     toSetup_->setObjectName(QStringLiteral("engineSetupLink"));
     toSetup_->setProperty("link", true);

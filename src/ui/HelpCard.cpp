@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "SelectableText.h"
 #include "Theme.h"
 #include "WrappedLabel.h"
 
@@ -21,7 +20,7 @@ HelpCard::HelpCard(const QString& title, const QString& body, QWidget* parent) :
     auto* bodyLabel = new WrappedLabel(body, this);
     bodyLabel->setObjectName(QStringLiteral("helpBody"));
     Theme::makeSecondary(bodyLabel);
-    SelectableText::install(bodyLabel, Qt::TextSelectableByMouse);
+    bodyLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(titleLabel);
     column->addWidget(bodyLabel);
 }

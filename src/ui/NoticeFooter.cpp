@@ -8,7 +8,6 @@
 #include <QTextLayout>
 
 #include "Icons.h"
-#include "SelectableText.h"
 #include "Store.h"
 #include "Theme.h"
 #include "WrappedLabel.h"
@@ -24,7 +23,7 @@ NoticeFooter::NoticeFooter(Store& store, QWidget* parent) : QWidget(parent), tex
     Theme::setPixmap(icon, QStringLiteral("info.circle"), Theme::accent, 15);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     text_->setObjectName(QStringLiteral("noticeLabel"));
-    SelectableText::install(text_, Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->setCursor(Qt::IBeamCursor);
     QFont font = text_->font();
     font.setPointSizeF(9);

@@ -12,7 +12,6 @@
 #include "PermissionCard.h"
 #include "PrivacyHelp.h"
 #include "PrivacyHelpDialog.h"
-#include "SelectableText.h"
 #include "Theme.h"
 #include "WrappedLabel.h"
 
@@ -114,7 +113,7 @@ QWidget* SetupPage::buildStartRow() {
     status_ = new WrappedLabel(line);
     status_->setObjectName(QStringLiteral("engineStatusLine"));
     Theme::makeSecondary(status_);
-    SelectableText::install(status_, Qt::TextSelectableByMouse);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(status_, 1, Qt::AlignVCenter);
     return line;
 }

@@ -416,7 +416,7 @@ TEST(NoticeFooter, ALongNoticeWrapsAndEndsInAnEllipsisWithTheWholeTextAsTooltip)
     for (const QString& line : lines) {
         EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
     }
-    EXPECT_EQ(label->focusPolicy(), Qt::ClickFocus) << "selectable once clicked";
+    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * 3 + 8) << "no fourth line, cut or not";
 }
 

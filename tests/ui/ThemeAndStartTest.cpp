@@ -6,13 +6,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QSet>
 #include <functional>
 
 #include "DiagnosticsPage.h"
 #include "RulesPage.h"
-#include "SelectableText.h"
 #include "SettingsPage.h"
 #include "SetupPage.h"
 #include "Store.h"
@@ -55,33 +53,6 @@ TEST(StartUp, OnlyThePageTheWindowOpensOnIsBuiltThenEachOnItsFirstVisit) {
         window.view().setPage(ContentView::diagnosticsPage);
         EXPECT_EQ(built(window), (BuiltPages{false, true, true, false}));
     }
-}
-
-// Selectable texts lay themselves out as documents, so they become selectable only when reached: the
-// pointer's arrival makes one ready, and a press that comes first already starts a selection.
-TEST(StartUp, SelectableTextsSelectFromTheFirstPressAndOnceThePointerArrives) {
-    ensureApplication();
-    const QString text = QStringLiteral("Corvantis records only events delivered to Linux.");
-    QLabel pressed(text);
-    SelectableText::install(&pressed, Qt::TextSelectableByMouse);
-    EXPECT_FALSE(pressed.textInteractionFlags() & Qt::TextSelectableByMouse) << "plain until reached";
-    EXPECT_EQ(pressed.focusPolicy(), Qt::ClickFocus);
-    pressed.resize(pressed.sizeHint());
-    const QPointF from(1, pressed.height() / 2.0);
-    const QPointF to(pressed.width() / 2.0, pressed.height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, from, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    for (QMouseEvent* event : {&press, &move, &release}) {
-        QApplication::sendEvent(&pressed, event);
-    }
-    EXPECT_TRUE(pressed.hasSelectedText());
-
-    QLabel pointed(text);
-    SelectableText::install(&pointed, Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(&pointed, &enter);
-    EXPECT_EQ(pointed.textInteractionFlags(), Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 // The menu bar's overflow icon once made Qt load every image-format plugin, looking for a picture the
