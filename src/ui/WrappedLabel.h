@@ -9,10 +9,9 @@
 namespace corvantis {
 
 // A label whose text wraps, and which remembers its height for the last few widths it was asked about.
-// Nested layouts ask every wrapped label for its height at the same width many times while a page
-// is built, and a plain label lays its whole text out again for each question: on the first page that
-// was the largest single cost of the start. The answers are dropped whenever what they depend on
-// changes (text, font, margins, alignment, screen).
+// Nested layouts ask every wrapped label for its height at the same width several times while a page
+// is built, and a plain label lays its whole text out again for each question. The answers are dropped
+// whenever what they depend on changes (text, font, margins, alignment, screen).
 class WrappedLabel : public QLabel {
     Q_OBJECT
 
