@@ -112,6 +112,9 @@ QWidget* ContentView::scrolled(QWidget* page) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Not a stop of its own: Tab goes to the page's controls, and the page follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
+    // Taking the page lays it out at the scroll area's size: at the size it will show in, rather than
+    // at a new widget's, so that its wrapped texts are measured once, at the width they keep.
+    scroll->resize(pages_->size());
     scroll->setWidget(page);
     return scroll;
 }

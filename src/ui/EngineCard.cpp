@@ -9,6 +9,7 @@
 #include "IconText.h"
 #include "Store.h"
 #include "Theme.h"
+#include "WrappedLabel.h"
 
 namespace corvantis {
 
@@ -17,7 +18,7 @@ EngineCard::EngineCard(ContentView& window, QWidget* parent)
       window_(window),
       status_(new IconText(QStringLiteral("pause.circle"), QString(), Theme::secondaryText, this)),
       button_(new QPushButton(this)),
-      reason_(new QLabel(this)),
+      reason_(new WrappedLabel(this)),
       toSetup_(new QPushButton(QStringLiteral("권한 설정"), this)) {
     setObjectName(QStringLiteral("engineCard"));
     setFill(Theme::cardFill);
@@ -30,7 +31,8 @@ EngineCard::EngineCard(ContentView& window, QWidget* parent)
     status_->setObjectName(QStringLiteral("engineStatus"));
     status_->setBold(true);
     column->addWidget(status_);
-    auto* caption = new QLabel(QStringLiteral("Applies to all keyboards.\nEmergency pause: ⌃⇧⌘Esc"), this);
+    auto* caption =
+        new WrappedLabel(QStringLiteral("Applies to all keyboards.\nEmergency pause: ⌃⇧⌘Esc"), this);
     Theme::makeCaption(caption, Theme::secondaryText);
     column->addWidget(caption);
     button_->setObjectName(QStringLiteral("engineButton"));

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "Theme.h"
+#include "WrappedLabel.h"
 
 namespace corvantis {
 
@@ -16,7 +17,7 @@ HelpCard::HelpCard(const QString& title, const QString& body, QWidget* parent) :
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("helpTitle"));
     Theme::makeHeadline(titleLabel);
-    auto* bodyLabel = new QLabel(body, this);
+    auto* bodyLabel = new WrappedLabel(body, this);
     bodyLabel->setObjectName(QStringLiteral("helpBody"));
     Theme::makeSecondary(bodyLabel);
     bodyLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);

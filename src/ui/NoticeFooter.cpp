@@ -10,10 +10,11 @@
 #include "Icons.h"
 #include "Store.h"
 #include "Theme.h"
+#include "WrappedLabel.h"
 
 namespace corvantis {
 
-NoticeFooter::NoticeFooter(Store& store, QWidget* parent) : QWidget(parent), text_(new QLabel(this)) {
+NoticeFooter::NoticeFooter(Store& store, QWidget* parent) : QWidget(parent), text_(new WrappedLabel(this)) {
     setObjectName(QStringLiteral("noticeFooter"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(28, 9, 28, 9);

@@ -7,11 +7,12 @@
 #include "ContentView.h"
 #include "Theme.h"
 #include "Version.h"
+#include "WrappedLabel.h"
 
 namespace corvantis {
 
 PageHeader::PageHeader(ContentView& window, QWidget* parent)
-    : QWidget(parent), title_(new QLabel(this)), subtitle_(new QLabel(this)) {
+    : QWidget(parent), title_(new QLabel(this)), subtitle_(new WrappedLabel(this)) {
     setObjectName(QStringLiteral("pageHeader"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(28, 20, 28, 16);

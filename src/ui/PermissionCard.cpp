@@ -8,6 +8,7 @@
 
 #include "PermissionSymbols.h"
 #include "Theme.h"
+#include "WrappedLabel.h"
 
 namespace corvantis {
 
@@ -37,7 +38,7 @@ PermissionCard::PermissionCard(const QString& title, const QString& detail, bool
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("permissionTitle"));
     Theme::makeHeadline(titleLabel);
-    auto* detailLabel = new QLabel(detail, this);
+    auto* detailLabel = new WrappedLabel(detail, this);
     detailLabel->setObjectName(QStringLiteral("permissionDetail"));
     Theme::makeSecondary(detailLabel);
     texts->addWidget(titleLabel);

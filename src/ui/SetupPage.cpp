@@ -13,6 +13,7 @@
 #include "PrivacyHelp.h"
 #include "PrivacyHelpDialog.h"
 #include "Theme.h"
+#include "WrappedLabel.h"
 
 namespace corvantis {
 
@@ -87,7 +88,7 @@ SetupPage::SetupPage(AppModel& model, ContentView&, QWidget* parent) : QWidget(p
     conflicts->setObjectName(QStringLiteral("conflictsHelpCard"));
     column->addWidget(conflicts);
 
-    auto* note = new QLabel(installationNote, this);
+    auto* note = new WrappedLabel(installationNote, this);
     note->setObjectName(QStringLiteral("installationNote"));
     Theme::makeCaption(note, Theme::secondaryText);
     column->addWidget(note);
@@ -109,7 +110,7 @@ QWidget* SetupPage::buildStartRow() {
     start->setProperty("prominent", true);
     connect(start, &QPushButton::clicked, this, [this] { model_.start(); });
     row->addWidget(start, 0, Qt::AlignVCenter);
-    status_ = new QLabel(line);
+    status_ = new WrappedLabel(line);
     status_->setObjectName(QStringLiteral("engineStatusLine"));
     Theme::makeSecondary(status_);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QStringList>
 #include <cmath>
 
+#include "ApplicationStyle.h"
 #include "Icons.h"
 #include "SchemeNotifier.h"
 
@@ -307,6 +309,12 @@ QPushButton[segment="left"]:checked:focus, QPushButton[segment="right"]:checked:
 }  // namespace
 
 void apply(QApplication& app) {
+    // Once per application; a scheme change only re-applies what follows.
+    static QPointer<ApplicationStyle> style;
+    if (!style) {
+        style = new ApplicationStyle(QApplication::style()->name());
+        QApplication::setStyle(style);
+    }
     QFont font = app.font();
     font.setFamilies(uiFamilies());
     font.setPointSize(10);

@@ -12,6 +12,7 @@
 #include "Icons.h"
 #include "Store.h"
 #include "Theme.h"
+#include "WrappedLabel.h"
 
 namespace corvantis {
 
@@ -19,7 +20,7 @@ WarningBanner::WarningBanner(ContentView& window, QWidget* parent)
     : QWidget(parent),
       window_(window),
       title_(new QLabel(this)),
-      detail_(new QLabel(this)),
+      detail_(new WrappedLabel(this)),
       button_(new QPushButton(this)) {
     setObjectName(QStringLiteral("warningBanner"));
     auto* row = new QHBoxLayout(this);
