@@ -34,6 +34,9 @@ start_gnome() {
     Option "AccelProfile" "flat"
 EndSection' || return 1
     gsettings set org.gnome.desktop.input-sources sources "$gnome_sources"
+    # The pointer is brought to a point from the top left corner, which is GNOME's hot corner: it would
+    # open the overview on the way, and the click then lands on a window's thumbnail.
+    gsettings set org.gnome.desktop.interface enable-hot-corners false
     gsettings set org.gnome.desktop.input-sources mru-sources "[]"
     XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME gnome-shell --nested --wayland >>"$dir/display.log" 2>&1 &
     until_true 300 gnome_shell_up || return 1
