@@ -49,6 +49,13 @@ EndSection' || return 1
     if [[ -n $xwayland ]]; then export DISPLAY=$xwayland; else unset DISPLAY; fi
     # gnome-session's part: programs the bus starts (the portal) find the session's display.
     dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
+    # In a GNOME session the portal and its GNOME backend serve every application's settings and
+    # dialogs, and run long before a first screenshot; started cold under emulation they take up to 90 s,
+    # longer than a capture waits for them. They are started now, in the background.
+    for service in org.freedesktop.impl.portal.desktop.gnome org.freedesktop.portal.Desktop; do
+        gdbus call --session --timeout 300 --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.StartServiceByName "$service" 0 >/dev/null 2>&1 &
+    done
 }
 
 # --- Checks GNOME answers its own way --------------------------------------------------------------
