@@ -11,7 +11,9 @@ if [[ "${1:-}" != --inside ]]; then
     [[ -x "$needed" ]] || { echo "missing $needed: run scripts/build.sh first"; exit 1; }
   done
   scratch=$(mktemp -d)
-  trap 'rm -rf "$scratch"' EXIT
+  # A desktop portal that the program's first paint started may have mounted its document store in the
+  # runtime folder and gone with the session bus: that mount is let go of before the folder is removed.
+  trap 'fusermount3 -u -z "$scratch/run/doc" 2>/dev/null || true; rm -rf "$scratch"' EXIT
   mkdir -p "$scratch/data" "$scratch/config" "$scratch/run"
   chmod 700 "$scratch/run"
   XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/run" \
