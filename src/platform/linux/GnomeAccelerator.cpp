@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "KeyCodeByName.h"
 #include "Modifiers.h"
-#include "Trigger.h"
 
 namespace corvantis {
 namespace {
@@ -28,15 +28,6 @@ std::optional<std::uint64_t> modifierFlag(const QString& name) {
     return std::nullopt;
 }
 
-std::optional<std::int64_t> keyCode(const QString& name) {
-    for (const auto& [code, label] : Trigger::keyNames()) {
-        if (name.compare(QString::fromStdString(label), Qt::CaseInsensitive) == 0) {
-            return code;
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<KeyChord> parseGnomeAccelerator(const std::string& accelerator) {
@@ -51,7 +42,7 @@ std::optional<KeyChord> parseGnomeAccelerator(const std::string& accelerator) {
         flags |= *flag;
         rest = rest.mid(end + 1);
     }
-    const auto code = keyCode(rest);
+    const auto code = keyCodeByName(rest);
     if (!code) {
         return std::nullopt;
     }

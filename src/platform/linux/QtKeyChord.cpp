@@ -5,8 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "KeyCodeByName.h"
 #include "Modifiers.h"
-#include "Trigger.h"
 
 namespace corvantis {
 namespace {
@@ -50,15 +50,6 @@ std::optional<QString> keyName(Qt::Key key) {
     return std::nullopt;
 }
 
-std::optional<std::int64_t> keyCode(const QString& name) {
-    for (const auto& [code, label] : Trigger::keyNames()) {
-        if (name.compare(QString::fromStdString(label), Qt::CaseInsensitive) == 0) {
-            return code;
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<KeyChord> chordFromQtKey(int combination) {
@@ -77,7 +68,7 @@ std::optional<KeyChord> chordFromQtKey(int combination) {
         }
     }
     const auto name = keyName(parts.key());
-    const auto code = name ? keyCode(*name) : std::nullopt;
+    const auto code = name ? keyCodeByName(*name) : std::nullopt;
     if (unknown != Qt::NoModifier || !code) {
         return std::nullopt;
     }
