@@ -40,8 +40,7 @@ QString keyTitle(std::int64_t code) {
 QString statusStyle(const QColor& colour, bool monospaced) {
     return QStringLiteral("color: %1; font-weight: 600; font-family: %2; font-size: %3pt;")
         .arg(Theme::css(colour),
-             monospaced ? QStringLiteral("'DejaVu Sans Mono', monospace")
-                        : QStringLiteral("'Noto Sans CJK KR', sans-serif"),
+             monospaced ? QStringLiteral("'DejaVu Sans Mono', monospace") : Theme::cssTextFamilies(),
              monospaced ? QStringLiteral("20") : QStringLiteral("17"));
 }
 

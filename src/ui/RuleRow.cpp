@@ -85,10 +85,10 @@ void RuleRow::setContents(const Rule& rule, bool conflicting, bool selected) {
                                    : QStringLiteral("키를 선택하세요"));
     // Key labels line up in a monospaced face; the Korean placeholder reads better in the text face.
     // Set through the style sheet: a plain setFont() after polishing does not stick on styled labels.
-    trigger_->setStyleSheet(QStringLiteral("color: %1; font-family: %2; font-size: 9pt;")
-                                .arg(Theme::css(Theme::secondaryText()),
-                                     rule.trigger ? QStringLiteral("'DejaVu Sans Mono', monospace")
-                                                  : QStringLiteral("'Noto Sans CJK KR', sans-serif")));
+    trigger_->setStyleSheet(
+        QStringLiteral("color: %1; font-family: %2; font-size: 9pt;")
+            .arg(Theme::css(Theme::secondaryText()),
+                 rule.trigger ? QStringLiteral("'DejaVu Sans Mono', monospace") : Theme::cssTextFamilies()));
     action_->setText(ActionLook::title(rule.action));
     conflict_->setVisible(conflicting);
     setAccessibleName(name_->text());

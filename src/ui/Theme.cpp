@@ -12,6 +12,7 @@
 
 #include "ApplicationStyle.h"
 #include "Icons.h"
+#include "InterfaceFont.h"
 #include "SchemeNotifier.h"
 
 namespace corvantis::Theme {
@@ -189,9 +190,11 @@ void paintFocusRing(QPainter& painter, const QRectF& box, double radius) {
 
 namespace {
 
+// Our own cut of Noto Sans CJK KR first: it holds every glyph the interface spells out, so the
+// full face is opened only for text the user brings (see InterfaceFont).
 QStringList uiFamilies() {
-    return {QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans KR"), QStringLiteral("Noto Sans"),
-            QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")};
+    return {InterfaceFont::family,       QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans KR"),
+            QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans"),      QStringLiteral("sans-serif")};
 }
 
 // Focused controls trade one pixel of padding for the second pixel of their accent ring, so nothing
@@ -314,6 +317,7 @@ void apply(QApplication& app) {
     if (!style) {
         style = new ApplicationStyle(QApplication::style()->name());
         QApplication::setStyle(style);
+        InterfaceFont::install();
     }
     QFont font = app.font();
     font.setFamilies(uiFamilies());
@@ -388,6 +392,15 @@ QFont monospace(int pointSize, QFont::Weight weight) {
     font.setPointSize(pointSize);
     font.setWeight(weight);
     return font;
+}
+
+QString cssTextFamilies() {
+    QStringList quoted;
+    for (const QString& family : uiFamilies()) {
+        quoted << (family == QLatin1String("sans-serif") ? family
+                                                         : QLatin1Char('\'') + family + QLatin1Char('\''));
+    }
+    return quoted.join(QLatin1String(", "));
 }
 
 QFont text(double pointSize, QFont::Weight weight) {

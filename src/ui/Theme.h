@@ -61,7 +61,7 @@ using Role = QColor (*)();
 // Hex form "#rrggbb" or "rgba(r,g,b,a)" for style sheets.
 QString css(const QColor& colour);
 
-// Fonts, application-wide style sheet and palette; Korean text needs a CJK face first in the family list.
+// Fonts, application-wide style sheet and palette. The first call also registers the interface face.
 void apply(QApplication& app);
 // Changes the scheme of the running program: palette and style sheet, then every follower below.
 void switchScheme(QApplication& app, Scheme scheme);
@@ -92,8 +92,10 @@ struct TextPair {
 std::vector<TextPair> textPairs();
 
 QFont monospace(int pointSize, QFont::Weight weight = QFont::Normal);
-// The interface face at a given size, with its CJK-first family list set explicitly.
+// The interface face at a given size, with its family list (our face, then the CJK system faces).
 QFont text(double pointSize, QFont::Weight weight = QFont::Normal);
+// The same family list as a style sheet's font-family value.
+QString cssTextFamilies();
 
 // Shortcuts for the text roles the pages use, so every label of a role looks the same.
 void makeCaption(QLabel* label, Role role);

@@ -42,11 +42,11 @@ void TriggerTile::setKeyText(const QString& text, bool placeholder) {
     key_->setText(text);
     setAccessibleDescription(text);
     // Set through the style sheet: a plain setFont() after polishing does not stick on styled labels.
-    key_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-family: %2; font-size: %3pt;")
-                            .arg(Theme::css(placeholder ? Theme::secondaryText() : Theme::primaryText()),
-                                 placeholder ? QStringLiteral("'Noto Sans CJK KR', sans-serif")
-                                             : QStringLiteral("'DejaVu Sans Mono', monospace"),
-                                 placeholder ? QStringLiteral("14") : QStringLiteral("16")));
+    key_->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600; font-family: %2; font-size: %3pt;")
+            .arg(Theme::css(placeholder ? Theme::secondaryText() : Theme::primaryText()),
+                 placeholder ? Theme::cssTextFamilies() : QStringLiteral("'DejaVu Sans Mono', monospace"),
+                 placeholder ? QStringLiteral("14") : QStringLiteral("16")));
     updateGeometry();
 }
 
