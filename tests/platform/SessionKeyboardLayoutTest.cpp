@@ -44,7 +44,9 @@ TEST(SessionKeyboardLayout, FollowsTheKeyboardDefaultsFileAsItChanges) {
     int changes = 0;
     layout.onChanged([&] { ++changes; });
 
-    EXPECT_EQ(capsRole(*board), ModifierRole::leftControl);
+    // The keymap compiles off the main thread; its roles reach the board as soon as it is done.
+    EXPECT_TRUE(
+        testing::spinUntil([&] { return capsRole(*board) == ModifierRole::leftControl; }, kChangeSeen));
     const auto report = layout.report();
     EXPECT_EQ(report.source, path.toStdString());
     EXPECT_EQ(report.options, "ctrl:nocaps");

@@ -89,6 +89,9 @@ SessionKeyboardLayout::SessionKeyboardLayout(std::shared_ptr<ModifierRoleBoard> 
 }
 
 SessionKeyboardLayout::~SessionKeyboardLayout() {
+    // The compile names this object when it is done.
+    if (compile_.valid())
+        compile_.wait();
     for (QProcess* process : {gnomeRead_, gnomeMonitor_}) {
         if (process && process->state() != QProcess::NotRunning) {
             process->kill();
@@ -189,15 +192,37 @@ void SessionKeyboardLayout::useDefaultsFile() {
 }
 
 void SessionKeyboardLayout::apply(const std::string& source, const XkbNames& names) {
-    if (applied_ && source == report_.source && names == names_)
+    if (applied_ && source == source_ && names == names_)
         return;
+    settle();
     applied_ = true;
+    source_ = source;
     names_ = names;
-    const auto roles = XkbModifierRoles::derive(names);
-    const ModifierRoleMap& used = roles ? *roles : ModifierRoleMap::positional();
-    board_->publish(std::make_shared<const ModifierRoleMap>(used));
-    report_ = Report{source,        names.rules,   names.model,       names.layout,
-                     names.variant, names.options, roles.has_value(), describe(used)};
+    compile_ = std::async(std::launch::async, [this, board = board_, source, names] {
+        const auto roles = XkbModifierRoles::derive(names);
+        const ModifierRoleMap& used = roles ? *roles : ModifierRoleMap::positional();
+        board->publish(std::make_shared<const ModifierRoleMap>(used));
+        QMetaObject::invokeMethod(this, &SessionKeyboardLayout::compiled, Qt::QueuedConnection);
+        return Report{source,        names.rules,   names.model,       names.layout,
+                      names.variant, names.options, roles.has_value(), describe(used)};
+    });
+}
+
+bool SessionKeyboardLayout::settle() const {
+    if (!compile_.valid())
+        return false;
+    report_ = compile_.get();
+    return true;
+}
+
+SessionKeyboardLayout::Report SessionKeyboardLayout::report() const {
+    settle();
+    return report_;
+}
+
+// Also when report() took the result first: whoever follows the layout learns of the change here.
+void SessionKeyboardLayout::compiled() {
+    settle();
     if (changed_)
         changed_();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "ModifierLayout.h"
@@ -35,7 +36,8 @@ struct SessionKeyboardLayoutOptions {
 
 // Reads the session's XKB layout (the X11 root window, GNOME's or KDE's settings, Debian's keyboard
 // defaults), derives the modifier role of each key and publishes it on the board the tap reads; reads
-// again whenever the layout changes. Main thread, never on the key path.
+// again whenever the layout changes. Main thread, never on the key path; the keymap compiles on a
+// worker thread (some milliseconds), whose roles reach the board as soon as they are known.
 class SessionKeyboardLayout : public QObject, public ModifierLayout {
     Q_OBJECT
 
@@ -44,7 +46,7 @@ class SessionKeyboardLayout : public QObject, public ModifierLayout {
                           QObject* parent = nullptr);
     ~SessionKeyboardLayout() override;
 
-    Report report() const override { return report_; }
+    Report report() const override;
     void onChanged(std::function<void()> changed) override { changed_ = std::move(changed); }
 
     // Reads the layout again from its source.
@@ -57,6 +59,9 @@ class SessionKeyboardLayout : public QObject, public ModifierLayout {
     void useDefaultsFile();
     XkbNames defaultsFileNames(bool* found = nullptr) const;
     void apply(const std::string& source, const XkbNames& names);
+    // Takes the result of a compile under way (waiting for it if need be); true if there was one.
+    bool settle() const;
+    void compiled();
 
     std::shared_ptr<ModifierRoleBoard> board_;
     SessionKeyboardLayoutOptions options_;
@@ -64,7 +69,9 @@ class SessionKeyboardLayout : public QObject, public ModifierLayout {
     QProcess* gnomeRead_ = nullptr;
     QProcess* gnomeMonitor_ = nullptr;
     QFileSystemWatcher* files_ = nullptr;
-    Report report_;
+    mutable std::future<Report> compile_;
+    mutable Report report_;
+    std::string source_;
     XkbNames names_;
     bool applied_ = false;
     std::function<void()> changed_;
