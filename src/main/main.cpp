@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "ContentView.h"
 #include "DesktopColourScheme.h"
+#include "FontCacheWarmUp.h"
 #include "LinuxPlatform.h"
 #include "ProcessSignals.h"
 #include "QtFilePanels.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
 
     // Before any thread exists, so that none of them can be stopped with the keyboards grabbed.
     corvantis::ProcessSignals::ignoreJobControlStops();
+    corvantis::FontCacheWarmUp fontCaches;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvantis"));
     QApplication::setApplicationVersion(QLatin1String(corvantis::versionText));
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     // Without a portal, what the platform theme's palette says.
     const bool dark = colourScheme.firstAnswer().value_or(corvantis::Theme::paletteIsDark(app.palette()));
     corvantis::Theme::setScheme(dark ? corvantis::Theme::Scheme::dark : corvantis::Theme::Scheme::light);
+    fontCaches.finish();
     corvantis::Theme::apply(app);
     QObject::connect(&colourScheme, &corvantis::DesktopColourScheme::changed, &app, [&app](bool prefersDark) {
         using Scheme = corvantis::Theme::Scheme;
