@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Start-up figures of the release build: exec → mapped main window, the CPU time spent until then,
-# peak RSS one second later with the window shown, and the shared objects mapped, each paired with a
-# Qt hello-world window of the same size built with the same flags. The two run interleaved (the
+# Start-up figures of the release build: exec → mapped main window and → its first drawing, the CPU
+# time spent until the map, peak RSS one second later with the window shown, and the shared objects
+# mapped, each paired with a Qt hello-world window of the same size built with the same flags. The two run interleaved (the
 # order alternates), after one unmeasured warm-up each. Figures only: nothing fails on speed.
 #
 #   bench/startup.sh [RUNS]        RUNS pairs, 10 by default
@@ -26,15 +26,17 @@ for ((run = 1; run <= runs; run++)); do
   fi
 done
 
-echo "startup: $runs interleaved pairs under Xvfb (run: program map_ms cpu_ms peak_rss_kib shared_objects)"
+echo "startup: $runs interleaved pairs under Xvfb (run: program map_ms paint_ms cpu_ms peak_rss_kib shared_objects)"
 sed 's/^/  /' "$results"
-for key in map_ms cpu_ms peak_rss_kib shared_objects; do
+for key in map_ms paint_ms cpu_ms peak_rss_kib shared_objects; do
   ours=$(grep '^corvantis' "$results" | field "$key" | median)
   hello=$(grep '^hello' "$results" | field "$key" | median)
   ratio=$(awk -v a="$ours" -v b="$hello" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')
   printf 'startup median %-15s corvantis %9s  hello-world %9s  ratio %s\n' "$key" "$ours" "$hello" "$ratio"
 done
-paired=$(paste <(grep '^corvantis' "$results" | field map_ms) <(grep '^hello' "$results" | field map_ms) |
-  awk '{print $1 / $2}' | median)
-printf 'startup median of the paired map_ms ratios: %.2f\n' "$paired"
+for key in map_ms paint_ms; do
+  paired=$(paste <(grep '^corvantis' "$results" | field "$key") <(grep '^hello' "$results" | field "$key") |
+    awk '{print $1 / $2}' | median)
+  printf 'startup median of the paired %s ratios: %.2f\n' "$key" "$paired"
+done
 rm -f "$results"

@@ -1,14 +1,17 @@
 // map_timer [--close] [--settle-ms N] -- PROGRAM [ARGS...]
 //
-// Starts PROGRAM and waits until it maps a top-level window on the X display, then prints one line:
-//   map_ms=… cpu_ms=… peak_rss_kib=… shared_objects=… pid=…
-// map_ms: from just before exec to the MapNotify; cpu_ms: the program's user+system time at that
-// moment; peak_rss_kib and shared_objects (distinct .so files mapped) are read after N ms more
-// (default 1000), with the window shown. With --close the window is then asked to close as its close
-// button would (WM_DELETE_WINDOW) and the program is left running for the caller; otherwise it is
-// ended with SIGTERM. Figures only: nothing here passes or fails on speed.
+// Starts PROGRAM and waits until it maps a top-level window on the X display and first draws into it,
+// then prints one line:
+//   map_ms=… paint_ms=… cpu_ms=… peak_rss_kib=… shared_objects=… pid=…
+// map_ms: from just before exec to the MapNotify; paint_ms: to the first damage the program itself
+// does to that window (Qt gives its windows no background, so mapping alone damages nothing);
+// cpu_ms: the program's user+system time at the map; peak_rss_kib and shared_objects (distinct .so files
+// mapped) are read after N ms more (default 1000), with the window shown. With --close the window is then
+// asked to close as its close button would (WM_DELETE_WINDOW) and the program is left running for the caller;
+// otherwise it is ended with SIGTERM. Figures only: nothing here passes or fails on speed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -100,6 +103,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "map_timer: no X display\n");
         return 2;
     }
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "map_timer: the X server has no DAMAGE extension\n");
+        return 2;
+    }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
@@ -110,33 +119,50 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     Window mapped = 0;
+    std::set<Window> watched;
+    long long mapUs = -1;
+    long long paintUs = -1;
+    long cpu = 0;
+    const auto elapsedUs = [&start] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    };
     const auto deadline = start + std::chrono::seconds(60);
-    while (mapped == 0 && Clock::now() < deadline) {
+    while (paintUs < 0 && Clock::now() < deadline) {
         if (XPending(display) == 0) {
             pollfd fd{ConnectionNumber(display), POLLIN, 0};
             poll(&fd, 1, 100);
             if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                std::fprintf(stderr, "map_timer: the program ended before mapping a window\n");
+                std::fprintf(stderr, "map_timer: the program ended before drawing a window\n");
                 return 1;
             }
             continue;
         }
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == MapNotify && !event.xmap.override_redirect) {
+        // Watched from its creation, so that no drawing can come before the watch.
+        if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
+            XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+            watched.insert(event.xcreatewindow.window);
+        } else if (event.type == MapNotify && !event.xmap.override_redirect && mapped == 0 &&
+                   watched.count(event.xmap.window) != 0) {
             mapped = event.xmap.window;
+            mapUs = elapsedUs();
+            cpu = cpuMs(pid);
+        } else if (event.type == damageEvent + XDamageNotify) {
+            const auto* damage = reinterpret_cast<const XDamageNotifyEvent*>(&event);
+            if (mapped != 0 && damage->drawable == mapped) {
+                paintUs = elapsedUs();
+            }
         }
     }
-    const auto mapMs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-    const long cpu = cpuMs(pid);
-    if (mapped == 0) {
-        std::fprintf(stderr, "map_timer: no window within 60 s\n");
+    if (paintUs < 0) {
+        std::fprintf(stderr, "map_timer: no window %s within 60 s\n", mapped == 0 ? "mapped" : "drawn");
         kill(pid, SIGKILL);
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-    std::printf("map_ms=%.1f cpu_ms=%ld peak_rss_kib=%ld shared_objects=%zu pid=%d\n", mapMs / 1000.0, cpu,
-                peakRssKib(pid), sharedObjects(pid), pid);
+    std::printf("map_ms=%.1f paint_ms=%.1f cpu_ms=%ld peak_rss_kib=%ld shared_objects=%zu pid=%d\n",
+                mapUs / 1000.0, paintUs / 1000.0, cpu, peakRssKib(pid), sharedObjects(pid), pid);
     std::fflush(stdout);
     if (close) {
         askToClose(display, mapped);
