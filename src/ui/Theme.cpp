@@ -237,7 +237,7 @@ QComboBox {
 QComboBox:hover { border-color: %STRONG%; }
 QComboBox:focus { border: 2px solid %ACCENT%; padding: 4px 8px; }
 QComboBox::drop-down { border: none; width: 22px; }
-QComboBox::down-arrow { image: url(:/icons/chevron.down.svg); width: 12px; height: 12px; }
+QComboBox::down-arrow { image: url(:/icons/%CHEVRON%); width: 12px; height: 12px; }
 QComboBox QAbstractItemView {
   background: %SURFACE%; border: 1px solid %SEP%; selection-background-color: %ACCENT_SOFT%;
   selection-color: %PRIMARY%; outline: none;
@@ -306,6 +306,9 @@ QPushButton[segment="left"]:checked:focus, QPushButton[segment="right"]:checked:
     for (const auto& [name, colour] : values) {
         sheet.replace(QLatin1String(name), css(colour));
     }
+    // A style sheet's picture is drawn in its own colours: the dark scheme needs a light chevron.
+    sheet.replace(QLatin1String("%CHEVRON%"),
+                  isDark() ? QLatin1String("chevron.down.on-dark.svg") : QLatin1String("chevron.down.svg"));
     return sheet;
 }
 
