@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up figures of the release build: exec → mapped main window and → its first drawing, the CPU
 # time spent until the map, peak RSS one second later with the window shown, and the shared objects
-# mapped, each paired with a Qt hello-world window of the same size built with the same flags. The two run interleaved (the
-# order alternates), after one unmeasured warm-up each. Figures only: nothing fails on speed.
+# mapped, each paired with a Qt hello-world window of the same size built with the same flags. The
+# two run interleaved (the order alternates), after one unmeasured warm-up each. Figures only:
+# nothing fails on speed.
 #
 #   bench/startup.sh [RUNS]        RUNS pairs, 10 by default
 set -euo pipefail
@@ -26,7 +27,8 @@ for ((run = 1; run <= runs; run++)); do
   fi
 done
 
-echo "startup: $runs interleaved pairs under Xvfb (run: program map_ms paint_ms cpu_ms peak_rss_kib shared_objects)"
+echo "startup: $runs interleaved pairs under Xvfb" \
+  "(run: program map_ms paint_ms cpu_ms peak_rss_kib shared_objects)"
 sed 's/^/  /' "$results"
 for key in map_ms paint_ms cpu_ms peak_rss_kib shared_objects; do
   ours=$(grep '^corvantis' "$results" | field "$key" | median)

@@ -192,9 +192,11 @@ namespace {
 
 // Our own cut of Noto Sans CJK KR first: it holds every glyph the interface spells out, so the
 // full face is opened only for text the user brings (see InterfaceFont).
-QStringList uiFamilies() {
-    return {InterfaceFont::family,       QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans KR"),
-            QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans"),      QStringLiteral("sans-serif")};
+const QStringList& uiFamilies() {
+    static const QStringList families{InterfaceFont::family,          QStringLiteral("Noto Sans CJK KR"),
+                                      QStringLiteral("Noto Sans KR"), QStringLiteral("Noto Sans"),
+                                      QStringLiteral("DejaVu Sans"),  QStringLiteral("sans-serif")};
+    return families;
 }
 
 // Focused controls trade one pixel of padding for the second pixel of their accent ring, so nothing
@@ -398,12 +400,17 @@ QFont monospace(int pointSize, QFont::Weight weight) {
 }
 
 QString cssTextFamilies() {
-    QStringList quoted;
-    for (const QString& family : uiFamilies()) {
-        quoted << (family == QLatin1String("sans-serif") ? family
-                                                         : QLatin1Char('\'') + family + QLatin1Char('\''));
-    }
-    return quoted.join(QLatin1String(", "));
+    // Rule rows ask for it at every refresh: quoted once.
+    static const QString families = [] {
+        QStringList quoted;
+        for (const QString& family : uiFamilies()) {
+            quoted << (family == QLatin1String("sans-serif")
+                           ? family
+                           : QLatin1Char('\'') + family + QLatin1Char('\''));
+        }
+        return quoted.join(QLatin1String(", "));
+    }();
+    return families;
 }
 
 QFont text(double pointSize, QFont::Weight weight) {

@@ -208,11 +208,9 @@ void SessionKeyboardLayout::apply(const std::string& source, const XkbNames& nam
     });
 }
 
-bool SessionKeyboardLayout::settle() const {
-    if (!compile_.valid())
-        return false;
-    report_ = compile_.get();
-    return true;
+void SessionKeyboardLayout::settle() const {
+    if (compile_.valid())
+        report_ = compile_.get();
 }
 
 SessionKeyboardLayout::Report SessionKeyboardLayout::report() const {

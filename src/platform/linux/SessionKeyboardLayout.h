@@ -59,8 +59,8 @@ class SessionKeyboardLayout : public QObject, public ModifierLayout {
     void useDefaultsFile();
     XkbNames defaultsFileNames(bool* found = nullptr) const;
     void apply(const std::string& source, const XkbNames& names);
-    // Takes the result of a compile under way (waiting for it if need be); true if there was one.
-    bool settle() const;
+    // Takes the result of a compile under way, waiting for it if need be.
+    void settle() const;
     void compiled();
 
     std::shared_ptr<ModifierRoleBoard> board_;
