@@ -7,6 +7,7 @@
 #include "ContentView.h"
 #include "DesktopColourScheme.h"
 #include "FontCacheWarmUp.h"
+#include "HeapPrefault.h"
 #include "LinuxPlatform.h"
 #include "ProcessSignals.h"
 #include "QtFilePanels.h"
@@ -18,6 +19,9 @@
 #include "Version.h"
 
 namespace {
+
+// About what the main thread's heap grows by until the window's first frame.
+constexpr std::size_t firstFrameHeapBytes = 3 << 20;
 
 // What the launch does once the session bus has answered: -1 to go on as the running program,
 // otherwise the exit code to end with. A running copy also holds the runtime-folder lock, so that a
@@ -64,6 +68,7 @@ int main(int argc, char** argv) {
 
     // Before any thread exists, so that none of them can be stopped with the keyboards grabbed.
     corvantis::ProcessSignals::ignoreJobControlStops();
+    corvantis::HeapPrefault heap(firstFrameHeapBytes);
     corvantis::FontCacheWarmUp fontCaches;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvantis"));
@@ -99,6 +104,7 @@ int main(int argc, char** argv) {
     corvantis::Shell shell(model, window);
     QObject::connect(&window, &corvantis::ContentView::firstPainted, &colourScheme,
                      &corvantis::DesktopColourScheme::readDeferred);
+    QObject::connect(&window, &corvantis::ContentView::firstPainted, &app, [&heap] { heap.finish(); });
     instance.onActivate = [&shell] { shell.showWindow(); };
     window.show();
     return QApplication::exec();
