@@ -13,7 +13,7 @@
 namespace corvantis {
 
 Shell::Shell(AppModel& model, ContentView& window, QObject* parent)
-    : QObject(parent), model_(model), window_(&window), menu_(new QMenu), tray_(new QSystemTrayIcon(this)) {
+    : QObject(parent), model_(model), window_(&window), menu_(new QMenu) {
     menu_->setObjectName(QStringLiteral("trayMenu"));
     pauseEntry_ = menu_->addAction(QString());
     pauseEntry_->setObjectName(QStringLiteral("trayPauseEntry"));
@@ -26,14 +26,8 @@ Shell::Shell(AppModel& model, ContentView& window, QObject* parent)
     quit->setObjectName(QStringLiteral("trayQuitEntry"));
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
 
-    tray_->setToolTip(QStringLiteral("Corvantis"));
-    tray_->setContextMenu(menu_);
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) {
-            showWindow();
-        }
-    });
-    // Asking for the tray is a blocking call to the desktop, so it waits for the window's first paint.
+    // Asking for the tray, and even making the item, are blocking calls to the desktop, so they wait
+    // for the window's first paint.
     if (window.painted()) {
         QMetaObject::invokeMethod(this, &Shell::placeTrayItem, Qt::QueuedConnection);
     } else {
@@ -55,17 +49,25 @@ void Shell::placeTrayItem() {
         return;
     }
     placed_ = true;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        const QIcon fallback = Icons::icon(QStringLiteral("keyboard"), Theme::primaryText());
-        tray_->setIcon(QIcon::fromTheme(Icons::themeName(QStringLiteral("keyboard")), fallback));
-        tray_->show();
-    } else {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         window_->showApplicationMenu();
+        return;
     }
+    tray_ = new QSystemTrayIcon(this);
+    tray_->setToolTip(QStringLiteral("Corvantis"));
+    tray_->setContextMenu(menu_);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) {
+            showWindow();
+        }
+    });
+    const QIcon fallback = Icons::icon(QStringLiteral("keyboard"), Theme::primaryText());
+    tray_->setIcon(QIcon::fromTheme(Icons::themeName(QStringLiteral("keyboard")), fallback));
+    tray_->show();
 }
 
 bool Shell::trayShown() const {
-    return tray_->isVisible();
+    return tray_ != nullptr && tray_->isVisible();
 }
 
 void Shell::redrawPauseEntry() {

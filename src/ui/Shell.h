@@ -38,7 +38,8 @@ class Shell : public QObject {
     QPointer<ContentView> window_;
     QMenu* menu_;
     QAction* pauseEntry_;
-    QSystemTrayIcon* tray_;
+    // Made when placed (see placeTrayItem), and only if the desktop has a tray.
+    QSystemTrayIcon* tray_ = nullptr;
     bool placed_ = false;
 };
 
