@@ -104,9 +104,10 @@ QWidget* ContentView::buildRightColumn() {
     return right;
 }
 
-QWidget* ContentView::scrolled(QWidget* page) {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+QScrollArea* ContentView::newScrollArea() {
+    // Made inside the stack it shows in, and its page inside it: a widget moved under another parent
+    // takes its style sheet again, down to every label, and the page would be measured once more.
+    auto* scroll = new QScrollArea(pages_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -115,6 +116,11 @@ QWidget* ContentView::scrolled(QWidget* page) {
     // Taking the page lays it out at the scroll area's size: at the size it will show in, rather than
     // at a new widget's, so that its wrapped texts are measured once, at the width they keep.
     scroll->resize(pages_->size());
+    return scroll;
+}
+
+QWidget* ContentView::scrolled(QScrollArea* scroll, QWidget* page) {
+    scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
     scroll->setWidget(page);
     return scroll;
 }
@@ -123,12 +129,16 @@ QWidget* ContentView::scrolled(QWidget* page) {
 // loaded) before the first paint, which keeps the start quick and the memory of unvisited pages unspent.
 QWidget* ContentView::buildPage(PageIndex index) {
     switch (index) {
-        case setupIndex:
-            return scrolled(new SetupPage(model_, *this));
+        case setupIndex: {
+            QScrollArea* scroll = newScrollArea();
+            return scrolled(scroll, new SetupPage(model_, *this, scroll->viewport()));
+        }
         case diagnosticsIndex:
-            return new DiagnosticsPage(model_, *this);
-        case settingsIndex:
-            return scrolled(new SettingsPage(model_, *this));
+            return new DiagnosticsPage(model_, *this, pages_);
+        case settingsIndex: {
+            QScrollArea* scroll = newScrollArea();
+            return scrolled(scroll, new SettingsPage(model_, *this, scroll->viewport()));
+        }
         case rulesIndex:
         case pageCount:
             break;

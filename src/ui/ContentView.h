@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenuBar;
+class QScrollArea;
 class QStackedWidget;
 
 namespace corvantis {
@@ -90,7 +91,8 @@ class ContentView : public QWidget {
     QWidget* buildPage(PageIndex index);
     // Shows the current page, building it first if it has not been shown before.
     void showPage();
-    QWidget* scrolled(QWidget* page);
+    QScrollArea* newScrollArea();
+    QWidget* scrolled(QScrollArea* scroll, QWidget* page);
     void configChanged();
 
     AppModel& model_;
