@@ -12,6 +12,7 @@
 #include "EventEngine.h"
 #include "EventListModel.h"
 #include "EventListView.h"
+#include "LazyTextSelection.h"
 #include "ModifierLayoutLine.h"
 #include "PermissionSymbols.h"
 #include "Theme.h"
@@ -54,13 +55,13 @@ DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("engineStatusLine"));
     status_->setWordWrap(true);
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LazyTextSelection::enable(status_, Qt::TextSelectableByMouse);
     column->addWidget(status_);
 
     devices_ = new QLabel(this);
     devices_->setObjectName(QStringLiteral("inputDeviceList"));
     devices_->setWordWrap(true);
-    devices_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LazyTextSelection::enable(devices_, Qt::TextSelectableByMouse);
     Theme::makeCaption(devices_, Theme::secondaryText);
     column->addWidget(devices_);
 

@@ -7,6 +7,7 @@
 #include "ContentView.h"
 #include "EventEngine.h"
 #include "IconText.h"
+#include "LazyTextSelection.h"
 #include "Store.h"
 #include "Theme.h"
 #include "WrappedLabel.h"
@@ -41,7 +42,7 @@ EngineCard::EngineCard(ContentView& window, QWidget* parent)
     column->addWidget(button_);
     reason_->setObjectName(QStringLiteral("engineReason"));
     Theme::makeCaption(reason_, Theme::secondaryText);
-    reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LazyTextSelection::enable(reason_, Qt::TextSelectableByMouse);
     column->addWidget(reason_);
     toSetup_->setObjectName(QStringLiteral("engineSetupLink"));
     toSetup_->setProperty("link", true);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "LazyTextSelection.h"
 #include "Theme.h"
 #include "WrappedLabel.h"
 
@@ -20,7 +21,7 @@ HelpCard::HelpCard(const QString& title, const QString& body, QWidget* parent) :
     auto* bodyLabel = new WrappedLabel(body, this);
     bodyLabel->setObjectName(QStringLiteral("helpBody"));
     Theme::makeSecondary(bodyLabel);
-    bodyLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LazyTextSelection::enable(bodyLabel, Qt::TextSelectableByMouse);
     column->addWidget(titleLabel);
     column->addWidget(bodyLabel);
 }

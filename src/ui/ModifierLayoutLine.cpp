@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "LazyTextSelection.h"
 #include "Theme.h"
 
 namespace corvantis {
@@ -18,7 +19,7 @@ ModifierLayoutLine::ModifierLayoutLine(ModifierLayout& layout, QWidget* parent)
     : QLabel(parent), layout_(layout) {
     setObjectName(QStringLiteral("modifierLayout"));
     setWordWrap(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LazyTextSelection::enable(this, Qt::TextSelectableByMouse);
     Theme::makeSecondary(this);
     setText(describe(layout_.report()));
     layout_.onChanged([line = QPointer<ModifierLayoutLine>(this)] {

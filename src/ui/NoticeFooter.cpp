@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include "Icons.h"
+#include "LazyTextSelection.h"
 #include "Store.h"
 #include "Theme.h"
 #include "WrappedLabel.h"
@@ -23,7 +24,7 @@ NoticeFooter::NoticeFooter(Store& store, QWidget* parent) : QWidget(parent), tex
     Theme::setPixmap(icon, QStringLiteral("info.circle"), Theme::accent, 15);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     text_->setObjectName(QStringLiteral("noticeLabel"));
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    LazyTextSelection::enable(text_, Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->setCursor(Qt::IBeamCursor);
     QFont font = text_->font();
     font.setPointSizeF(9);

@@ -17,6 +17,7 @@
 #include "ContentView.h"
 #include "DisplayController.h"
 #include "EventEngine.h"
+#include "LazyTextSelection.h"
 #include "LoginController.h"
 #include "MonitorPicker.h"
 #include "SettingsGroup.h"
@@ -142,7 +143,7 @@ SettingsGroup* SettingsPage::buildLoginGroup() {
     group->body()->addWidget(loginState_);
     loginError_ = smallLabel(box, Theme::red);
     loginError_->setObjectName(QStringLiteral("loginError"));
-    loginError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LazyTextSelection::enable(loginError_, Qt::TextSelectableByMouse);
     group->body()->addWidget(loginError_);
 
     auto* open = new QPushButton(QStringLiteral("Open Autostart Folder"), box);
@@ -239,7 +240,7 @@ SettingsGroup* SettingsPage::buildMonitorGroup() {
     scanRow->addWidget(scan_, 0, Qt::AlignVCenter);
     report_ = smallLabel(box, Theme::secondaryText);
     report_->setObjectName(QStringLiteral("scanReport"));
-    report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LazyTextSelection::enable(report_, Qt::TextSelectableByMouse);
     scanRow->addWidget(report_, 1, Qt::AlignVCenter);
     group->body()->addLayout(scanRow);
 
@@ -389,7 +390,7 @@ void SettingsPage::showDisplayDetails() {
             smallLabel(entry, MonitorPicker::readable(display) ? Theme::secondaryText : Theme::orange);
         detail->setObjectName(QStringLiteral("displayDetail"));
         detail->setText(display.detail);
-        detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        LazyTextSelection::enable(detail, Qt::TextSelectableByMouse);
         lines->addWidget(name);
         lines->addWidget(detail);
         details_->addWidget(entry);

@@ -9,6 +9,7 @@
 #include "DesktopSession.h"
 #include "EventEngine.h"
 #include "HelpCard.h"
+#include "LazyTextSelection.h"
 #include "PermissionCard.h"
 #include "PrivacyHelp.h"
 #include "PrivacyHelpDialog.h"
@@ -113,7 +114,7 @@ QWidget* SetupPage::buildStartRow() {
     status_ = new WrappedLabel(line);
     status_->setObjectName(QStringLiteral("engineStatusLine"));
     Theme::makeSecondary(status_);
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LazyTextSelection::enable(status_, Qt::TextSelectableByMouse);
     row->addWidget(status_, 1, Qt::AlignVCenter);
     return line;
 }

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -416,7 +417,9 @@ TEST(NoticeFooter, ALongNoticeWrapsAndEndsInAnEllipsisWithTheWholeTextAsTooltip)
     for (const QString& line : lines) {
         EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
     }
-    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(label, &enter);
+    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse) << "once the pointer is over it";
     EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * 3 + 8) << "no fourth line, cut or not";
 }
 

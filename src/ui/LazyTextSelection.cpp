@@ -1,0 +1,28 @@
+#include "LazyTextSelection.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace corvantis {
+
+void LazyTextSelection::enable(QLabel* label, Qt::TextInteractionFlags flags) {
+    label->setFocusPolicy(Qt::ClickFocus);
+    new LazyTextSelection(label, flags);
+}
+
+LazyTextSelection::LazyTextSelection(QLabel* label, Qt::TextInteractionFlags flags)
+    : QObject(label), label_(label), flags_(flags) {
+    label->installEventFilter(this);
+}
+
+bool LazyTextSelection::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn)) {
+        // Before the label sees the event, so that it handles this very press or focus as selectable.
+        label_->setTextInteractionFlags(flags_);
+        label_->removeEventFilter(this);
+        deleteLater();
+    }
+    return false;
+}
+
+}  // namespace corvantis
