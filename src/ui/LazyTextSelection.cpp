@@ -6,7 +6,6 @@
 namespace corvantis {
 
 void LazyTextSelection::enable(QLabel* label, Qt::TextInteractionFlags flags) {
-    label->setFocusPolicy(Qt::ClickFocus);
     new LazyTextSelection(label, flags);
 }
 
@@ -18,6 +17,7 @@ LazyTextSelection::LazyTextSelection(QLabel* label, Qt::TextInteractionFlags fla
 bool LazyTextSelection::eventFilter(QObject* watched, QEvent* event) {
     if (watched == label_ && (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn)) {
         // Before the label sees the event, so that it handles this very press or focus as selectable.
+        // This also gives it click focus, as any selectable label has.
         label_->setTextInteractionFlags(flags_);
         label_->removeEventFilter(this);
         deleteLater();

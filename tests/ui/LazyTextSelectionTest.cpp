@@ -17,16 +17,18 @@
 namespace corvantis {
 namespace {
 
-TEST(LazyTextSelection, LabelTakesClickFocusAtOnceAndBecomesSelectableWhenThePointerEnters) {
+TEST(LazyTextSelection, LabelBecomesSelectableAndTakesClickFocusWhenThePointerEnters) {
     ensureApplication();
     QLabel label(QStringLiteral("Settings unavailable: the disk is full"));
     LazyTextSelection::enable(&label, Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    EXPECT_EQ(label.focusPolicy(), Qt::ClickFocus);
+    // A label that can take the focus is laid out as a document, which is what waiting saves.
+    EXPECT_EQ(label.focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(label.textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
 
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(&label, &enter);
     EXPECT_EQ(label.textInteractionFlags(), Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    EXPECT_EQ(label.focusPolicy(), Qt::ClickFocus);
 }
 
 TEST(LazyTextSelection, FocusAloneAlsoMakesItSelectable) {
