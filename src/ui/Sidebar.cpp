@@ -52,7 +52,10 @@ Sidebar::Sidebar(ContentView& window, QWidget* parent) : QWidget(parent), window
     picker_ = new QComboBox(this);
     picker_->setObjectName(QStringLiteral("profilePicker"));
     picker_->setAccessibleName(QStringLiteral("Active profile"));
-    picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // As wide as the column, however long a profile's name is: the name is cut where it is drawn.
+    // Said with a least width rather than a size policy, which would build the popup list now
+    // instead of at its first opening.
+    picker_->setMinimumWidth(1);
     connect(picker_, &QComboBox::activated, this, &Sidebar::profileChosen);
     column->addWidget(picker_);
     column->addSpacing(6);

@@ -273,9 +273,12 @@ TEST(MainWindow, HugeNamesAreCutWhereTheyAreDrawnButKeptInTheFile) {
     EXPECT_EQ(row, QString(255, 'a') + QStringLiteral("…"));
     const QString field = window.editor()->findChild<QLineEdit*>(QStringLiteral("nameField"))->text();
     EXPECT_EQ(field, QString(255, 'a'));
-    const QString picked = window.find<QComboBox>(QStringLiteral("profilePicker"))->itemText(0);
+    auto* picker = window.find<QComboBox>(QStringLiteral("profilePicker"));
+    const QString picked = picker->itemText(0);
     EXPECT_EQ(picked.size(), 256);
     EXPECT_TRUE(picked.endsWith(QStringLiteral("…")));
+    EXPECT_LE(picker->geometry().right(), window.find<QWidget>(QStringLiteral("sidebar"))->width());
+    EXPECT_LE(window.view().minimumSizeHint().width(), window.view().minimumWidth());
     EXPECT_EQ(window.store().profile().rules.front().name, huge);
     EXPECT_EQ(window.store().profile().name, huge);
 
