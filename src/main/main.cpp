@@ -69,8 +69,10 @@ int main(int argc, char** argv) {
     // Before any thread exists, so that none of them can be stopped with the keyboards grabbed.
     corvantis::ProcessSignals::ignoreJobControlStops();
     corvantis::HeapPrefault heap(firstFrameHeapBytes);
-    corvantis::FontCacheWarmUp fontCaches;
     QApplication app(argc, argv);
+    // Not sooner: loading the font configuration takes a processor from the display connection's
+    // round trips, and nothing before the theme needs it.
+    corvantis::FontCacheWarmUp fontCaches;
     QApplication::setApplicationName(QStringLiteral("Corvantis"));
     QApplication::setApplicationVersion(QLatin1String(corvantis::versionText));
     QApplication::setDesktopFileName(QStringLiteral("corvantis"));

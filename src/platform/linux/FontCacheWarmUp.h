@@ -6,7 +6,8 @@ namespace corvantis {
 
 // Fontconfig parses its configuration and maps its font caches on first use: some 7 ms that the
 // toolkit would otherwise spend on the main thread when the window measures its first text. Made
-// at launch, this does that work on a thread of its own while the toolkit connects to the display.
+// once the application exists, this does that work on a thread of its own while the main thread
+// waits for the session bus and builds the model.
 class FontCacheWarmUp {
   public:
     FontCacheWarmUp();
