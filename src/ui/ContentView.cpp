@@ -104,7 +104,8 @@ QWidget* ContentView::buildRightColumn() {
     return right;
 }
 
-QScrollArea* ContentView::newScrollArea() {
+template <typename Page>
+QWidget* ContentView::scrolled() {
     // Made inside the stack it shows in, and its page inside it: a widget moved under another parent
     // takes its style sheet again, down to every label, and the page would be measured once more.
     auto* scroll = new QScrollArea(pages_);
@@ -116,10 +117,7 @@ QScrollArea* ContentView::newScrollArea() {
     // Taking the page lays it out at the scroll area's size: at the size it will show in, rather than
     // at a new widget's, so that its wrapped texts are measured once, at the width they keep.
     scroll->resize(pages_->size());
-    return scroll;
-}
-
-QWidget* ContentView::scrolled(QScrollArea* scroll, QWidget* page) {
+    auto* page = new Page(model_, *this, scroll->viewport());
     scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
     scroll->setWidget(page);
     return scroll;
@@ -129,16 +127,12 @@ QWidget* ContentView::scrolled(QScrollArea* scroll, QWidget* page) {
 // loaded) before the first paint, which keeps the start quick and the memory of unvisited pages unspent.
 QWidget* ContentView::buildPage(PageIndex index) {
     switch (index) {
-        case setupIndex: {
-            QScrollArea* scroll = newScrollArea();
-            return scrolled(scroll, new SetupPage(model_, *this, scroll->viewport()));
-        }
+        case setupIndex:
+            return scrolled<SetupPage>();
         case diagnosticsIndex:
             return new DiagnosticsPage(model_, *this, pages_);
-        case settingsIndex: {
-            QScrollArea* scroll = newScrollArea();
-            return scrolled(scroll, new SettingsPage(model_, *this, scroll->viewport()));
-        }
+        case settingsIndex:
+            return scrolled<SettingsPage>();
         case rulesIndex:
         case pageCount:
             break;

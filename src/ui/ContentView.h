@@ -9,7 +9,6 @@
 
 class QAction;
 class QMenuBar;
-class QScrollArea;
 class QStackedWidget;
 
 namespace corvantis {
@@ -91,8 +90,9 @@ class ContentView : public QWidget {
     QWidget* buildPage(PageIndex index);
     // Shows the current page, building it first if it has not been shown before.
     void showPage();
-    QScrollArea* newScrollArea();
-    QWidget* scrolled(QScrollArea* scroll, QWidget* page);
+    // A new page of type Page inside a scroll area of its own.
+    template <typename Page>
+    QWidget* scrolled();
     void configChanged();
 
     AppModel& model_;
