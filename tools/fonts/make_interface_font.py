@@ -7,6 +7,10 @@ glyphs of Latin text, common punctuation and every character the interface sourc
 with their outlines, hints, metrics and kerning unchanged, under the family name "Corvantis Sans".
 Text the user types falls back, glyph by glyph, to the full system face, so it looks the same.
 
+The few characters the interface spells out that the source face lacks (the Control and Option key
+symbols) are copied in from DejaVu Sans, the face the window would otherwise fall back to for them:
+finding that face at run time costs a search through the fallback families and a second face.
+
     make_interface_font.py --weight Regular|Bold --out FILE.otf SOURCE_FOLDER...
 """
 import argparse
@@ -15,9 +19,16 @@ import subprocess
 import sys
 
 from fontTools import subset
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.pens.transformPen import TransformPen
 from fontTools.ttLib import TTCollection, TTFont
 
 SOURCE_FAMILY = "Noto Sans CJK KR"
+BORROWED_FAMILY = "DejaVu Sans"
+BORROWED_STYLE = {"Regular": "Book", "Bold": "Bold"}
+# The source face's symbol glyphs (arrows, the Command key) share this font dictionary.
+SYMBOL_GLYPH_LIKE = 0x21E7
 FAMILY = "Corvantis Sans"
 # Latin text, Latin-1 and general punctuation, whether or not today's sources use them: names,
 # paths and error texts from the system come through in these.
@@ -26,15 +37,15 @@ BASE_RANGES = [range(0x20, 0x7F), range(0xA0, 0x100), range(0x2010, 0x2028), ran
 FEATURES = ["kern", "liga", "calt", "ccmp", "locl", "mark", "mkmk"]
 
 
-def system_font_file(weight):
-    pattern = f"{SOURCE_FAMILY}:style={weight}"
+def system_font_file(family, style):
+    pattern = f"{family}:style={style}"
     try:
         found = subprocess.run(["fc-match", "--format=%{file}", pattern], check=True,
                                capture_output=True, text=True).stdout.strip()
     except (OSError, subprocess.CalledProcessError) as error:
         sys.exit(f"make_interface_font: cannot ask fontconfig for {pattern}: {error}")
     if not found:
-        sys.exit(f"make_interface_font: fontconfig knows no {pattern} (install fonts-noto-cjk)")
+        sys.exit(f"make_interface_font: fontconfig knows no {pattern} (scripts/deps.sh installs it)")
     return found
 
 
@@ -48,13 +59,49 @@ def open_source_face(path, weight):
     sys.exit(f"make_interface_font: {path} holds no {SOURCE_FAMILY} {weight}")
 
 
-def interface_characters(folders):
-    characters = {code for block in BASE_RANGES for code in block}
+def spelled_characters(folders):
+    characters = set()
     for folder in folders:
         for path in pathlib.Path(folder).rglob("*"):
             if path.suffix in (".cpp", ".h"):
                 characters |= {ord(c) for c in path.read_text(encoding="utf-8") if ord(c) > 0x7F}
     return characters
+
+
+def borrow_glyphs(face, characters, donor):
+    """Adds each character's glyph from the donor face, scaled to the face's em, as a new CID."""
+    cff = face["CFF "].cff.topDictIndex[0]
+    order = face.getGlyphOrder()
+    cmap = face.getBestCmap()
+    font_dict = cff.FDSelect[order.index(cmap[SYMBOL_GLYPH_LIKE])]
+    private = cff.FDArray[font_dict].Private
+    donor_glyphs = donor.getGlyphSet()
+    donor_cmap = donor.getBestCmap()
+    scale = face["head"].unitsPerEm / donor["head"].unitsPerEm
+    vertical_origin = face["VORG"].defaultVertOriginY
+    next_cid = max(int(name[3:]) for name in order if name.startswith("cid")) + 1
+    for code in sorted(characters):
+        source = donor_glyphs[donor_cmap[code]]
+        width = round(source.width * scale)
+        pen = T2CharStringPen(None if width == private.defaultWidthX else width - private.nominalWidthX, None)
+        source.draw(TransformPen(pen, (scale, 0, 0, scale, 0, 0)))
+        charstring = pen.getCharString(private=private, globalSubrs=cff.GlobalSubrs)
+        bounds = BoundsPen(None)
+        charstring.draw(bounds)
+        x_min, _, _, y_max = bounds.bounds
+        name = f"cid{next_cid:05d}"
+        next_cid += 1
+        cff.CharStrings.charStringsIndex.append(charstring)
+        cff.CharStrings.charStrings[name] = len(cff.CharStrings.charStringsIndex) - 1
+        cff.charset.append(name)
+        cff.FDSelect.append(font_dict)
+        order.append(name)
+        face["hmtx"][name] = (width, round(x_min))
+        face["vmtx"][name] = (face["head"].unitsPerEm, round(vertical_origin - y_max))
+        for table in face["cmap"].tables:
+            if table.isUnicode():
+                table.cmap[code] = name
+    face.setGlyphOrder(order)
 
 
 def rename(face, weight):
@@ -74,14 +121,21 @@ def main():
     parser.add_argument("sources", nargs="+")
     args = parser.parse_args()
 
-    face = open_source_face(system_font_file(args.weight), args.weight)
+    face = open_source_face(system_font_file(SOURCE_FAMILY, args.weight), args.weight)
+    spelled = spelled_characters(args.sources)
+    wanted = spelled | {code for block in BASE_RANGES for code in block}
     options = subset.Options()
     options.layout_features = FEATURES
     options.name_IDs = ["*"]
     options.notdef_outline = True
     subsetter = subset.Subsetter(options)
-    subsetter.populate(unicodes=interface_characters(args.sources))
+    subsetter.populate(unicodes=wanted)
     subsetter.subset(face)
+    lacking = spelled - set(face.getBestCmap())
+    if lacking:
+        # What neither face has is left to the fallback at run time, as any text the user brings.
+        donor = TTFont(system_font_file(BORROWED_FAMILY, BORROWED_STYLE[args.weight]))
+        borrow_glyphs(face, lacking & set(donor.getBestCmap()), donor)
     rename(face, args.weight)
     face.recalcTimestamp = False  # the same sources give the same file
     face.save(args.out)
