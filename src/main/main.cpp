@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +24,8 @@ namespace {
 
 // About what the main thread's heap grows by until the window's first frame.
 constexpr std::size_t firstFrameHeapBytes = 3 << 20;
+// When the keyboard layout is followed at the latest, drawn or not.
+constexpr std::chrono::seconds layoutStartLimit{2};
 
 // What the launch does once the session bus has answered: -1 to go on as the running program,
 // otherwise the exit code to end with. A running copy also holds the runtime-folder lock, so that a
@@ -107,6 +111,15 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &corvantis::ContentView::firstPainted, &colourScheme,
                      &corvantis::DesktopColourScheme::readDeferred);
     QObject::connect(&window, &corvantis::ContentView::firstPainted, &app, [&heap] { heap.finish(); });
+    // Compiling the session's keymap takes a processor for some milliseconds that the first frame needs;
+    // until it is done, the tap reads each modifier by its position. A window the desktop never lets
+    // draw does not hold it back for long.
+    const auto followKeyboardLayout = [&model] {
+        if (corvantis::ModifierLayout* layout = model.platform().modifierLayout.get())
+            layout->start();
+    };
+    QObject::connect(&window, &corvantis::ContentView::firstPainted, &app, followKeyboardLayout);
+    QTimer::singleShot(layoutStartLimit, &app, followKeyboardLayout);
     instance.onActivate = [&shell] { shell.showWindow(); };
     window.show();
     return QApplication::exec();

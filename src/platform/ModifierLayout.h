@@ -27,7 +27,10 @@ class ModifierLayout {
 
     virtual ~ModifierLayout() = default;
 
-    virtual Report report() const = 0;
+    // Begins reading the layout and following its changes. Until then, and until its keymap has
+    // compiled, every key keeps its positional role. Asking for the report begins it too.
+    virtual void start() = 0;
+    virtual Report report() = 0;
     // `changed` runs on the main thread whenever the report changes (the layout was re-read).
     virtual void onChanged(std::function<void()> changed) = 0;
 };

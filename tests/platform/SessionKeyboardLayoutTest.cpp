@@ -44,6 +44,9 @@ TEST(SessionKeyboardLayout, FollowsTheKeyboardDefaultsFileAsItChanges) {
     int changes = 0;
     layout.onChanged([&] { ++changes; });
 
+    // Nothing is read before the start: the keys keep their positional roles.
+    EXPECT_FALSE(testing::spinUntil([&] { return capsRole(*board) == ModifierRole::leftControl; }, 300ms));
+    layout.start();
     // The keymap compiles off the main thread; its roles reach the board as soon as it is done.
     EXPECT_TRUE(
         testing::spinUntil([&] { return capsRole(*board) == ModifierRole::leftControl; }, kChangeSeen));

@@ -12,7 +12,8 @@ class SettableLayout : public ModifierLayout {
     Report shown;
     std::function<void()> changed;
 
-    Report report() const override { return shown; }
+    void start() override {}
+    Report report() override { return shown; }
     void onChanged(std::function<void()> callback) override { changed = std::move(callback); }
 };
 

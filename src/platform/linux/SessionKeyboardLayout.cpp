@@ -68,7 +68,12 @@ SessionKeyboardLayoutOptions SessionKeyboardLayoutOptions::fromEnvironment() {
 
 SessionKeyboardLayout::SessionKeyboardLayout(std::shared_ptr<ModifierRoleBoard> board,
                                              SessionKeyboardLayoutOptions options, QObject* parent)
-    : QObject(parent), board_(std::move(board)), options_(std::move(options)) {
+    : QObject(parent), board_(std::move(board)), options_(std::move(options)) {}
+
+void SessionKeyboardLayout::start() {
+    if (started_)
+        return;
+    started_ = true;
     if (!options_.defaultsFileOnly) {
         if (!options_.x11Display.isEmpty()) {
             x11_ = new X11LayoutProperty(options_.x11Display, this);
@@ -213,7 +218,8 @@ void SessionKeyboardLayout::settle() const {
         report_ = compile_.get();
 }
 
-SessionKeyboardLayout::Report SessionKeyboardLayout::report() const {
+SessionKeyboardLayout::Report SessionKeyboardLayout::report() {
+    start();
     settle();
     return report_;
 }

@@ -37,7 +37,8 @@ struct SessionKeyboardLayoutOptions {
 // Reads the session's XKB layout (the X11 root window, GNOME's or KDE's settings, Debian's keyboard
 // defaults), derives the modifier role of each key and publishes it on the board the tap reads; reads
 // again whenever the layout changes. Main thread, never on the key path; the keymap compiles on a
-// worker thread (some milliseconds), whose roles reach the board as soon as they are known.
+// worker thread (some milliseconds), whose roles reach the board as soon as they are known. Nothing is
+// read or watched before `start`.
 class SessionKeyboardLayout : public QObject, public ModifierLayout {
     Q_OBJECT
 
@@ -46,7 +47,8 @@ class SessionKeyboardLayout : public QObject, public ModifierLayout {
                           QObject* parent = nullptr);
     ~SessionKeyboardLayout() override;
 
-    Report report() const override;
+    void start() override;
+    Report report() override;
     void onChanged(std::function<void()> changed) override { changed_ = std::move(changed); }
 
     // Reads the layout again from its source.
@@ -73,6 +75,7 @@ class SessionKeyboardLayout : public QObject, public ModifierLayout {
     mutable Report report_;
     std::string source_;
     XkbNames names_;
+    bool started_ = false;
     bool applied_ = false;
     std::function<void()> changed_;
 };
