@@ -133,9 +133,11 @@ def main():
     subsetter.subset(face)
     lacking = spelled - set(face.getBestCmap())
     if lacking:
-        # What neither face has is left to the fallback at run time, as any text the user brings.
+        # What neither face has is left to the fallback at run time, as any text the user brings;
+        # fontconfig answers with some other face when the donor is not installed.
         donor = TTFont(system_font_file(BORROWED_FAMILY, BORROWED_STYLE[args.weight]))
-        borrow_glyphs(face, lacking & set(donor.getBestCmap()), donor)
+        if donor["name"].getDebugName(1) == BORROWED_FAMILY:
+            borrow_glyphs(face, lacking & set(donor.getBestCmap()), donor)
     rename(face, args.weight)
     face.recalcTimestamp = False  # the same sources give the same file
     face.save(args.out)
