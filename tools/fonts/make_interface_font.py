@@ -27,7 +27,8 @@ from fontTools.ttLib import TTCollection, TTFont
 SOURCE_FAMILY = "Noto Sans CJK KR"
 BORROWED_FAMILY = "DejaVu Sans"
 BORROWED_STYLE = {"Regular": "Book", "Bold": "Bold"}
-# The source face's symbol glyphs (arrows, the Command key) share this font dictionary.
+# The source face's symbol glyphs (arrows, the Command key) share this font dictionary; borrowed
+# glyphs join it, so the cut always keeps this one.
 SYMBOL_GLYPH_LIKE = 0x21E7
 FAMILY = "Corvantis Sans"
 # Latin text, Latin-1 and general punctuation, whether or not today's sources use them: names,
@@ -88,14 +89,17 @@ def borrow_glyphs(face, characters, donor):
         charstring = pen.getCharString(private=private, globalSubrs=cff.GlobalSubrs)
         bounds = BoundsPen(None)
         charstring.draw(bounds)
-        x_min, _, _, y_max = bounds.bounds
+        # A blank glyph (a space of some width) has no outline to bound.
+        x_min, _, _, y_max = bounds.bounds or (0, 0, 0, vertical_origin)
         name = f"cid{next_cid:05d}"
         next_cid += 1
         cff.CharStrings.charStringsIndex.append(charstring)
         cff.CharStrings.charStrings[name] = len(cff.CharStrings.charStringsIndex) - 1
-        cff.charset.append(name)
-        cff.FDSelect.append(font_dict)
+        # A face fontTools has just opened hands out its charset as the glyph order: one list, not two.
         order.append(name)
+        if cff.charset is not order:
+            cff.charset.append(name)
+        cff.FDSelect.append(font_dict)
         face["hmtx"][name] = (width, round(x_min))
         face["vmtx"][name] = (face["head"].unitsPerEm, round(vertical_origin - y_max))
         for table in face["cmap"].tables:
@@ -123,7 +127,7 @@ def main():
 
     face = open_source_face(system_font_file(SOURCE_FAMILY, args.weight), args.weight)
     spelled = spelled_characters(args.sources)
-    wanted = spelled | {code for block in BASE_RANGES for code in block}
+    wanted = spelled | {code for block in BASE_RANGES for code in block} | {SYMBOL_GLYPH_LIKE}
     options = subset.Options()
     options.layout_features = FEATURES
     options.name_IDs = ["*"]
