@@ -33,7 +33,7 @@ void IconText::set(const QString& symbol, const QString& text, Theme::Role role)
 void IconText::paintInk() {
     const QColor colour = role_();
     icon_->setPixmap(Icons::pixmap(symbol_, colour, 15));
-    text_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(colour)));
+    Theme::setTextInk(text_, colour);
 }
 
 void IconText::setBold(bool bold) {

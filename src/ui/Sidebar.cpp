@@ -45,7 +45,9 @@ Sidebar::Sidebar(ContentView& window, QWidget* parent) : QWidget(parent), window
     captionFont.setWeight(QFont::Bold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     caption->setFont(captionFont);
-    Theme::setTextColour(caption, Theme::secondaryText, QStringLiteral(" padding-left: 2px;"));
+    // A little in from the column's edge.
+    caption->setContentsMargins(5, 0, 0, 0);
+    Theme::setTextColour(caption, Theme::secondaryText);
     column->addWidget(caption);
     column->addSpacing(4);
 

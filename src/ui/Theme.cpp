@@ -200,10 +200,11 @@ const QStringList& uiFamilies() {
 }
 
 // Focused controls trade one pixel of padding for the second pixel of their accent ring, so nothing
-// moves when the focus arrives.
+// moves when the focus arrives. Text colours come from the palette: a colour rule matching every widget
+// would override the labels' own palettes, and would draw placeholders and disabled text in the primary
+// colour instead of theirs.
 QString styleSheet() {
     QString sheet = QStringLiteral(R"(
-QWidget { color: %PRIMARY%; }
 QToolTip { color: %PRIMARY%; background: %SURFACE%; border: 1px solid %SEP%; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
 QLineEdit {
@@ -369,10 +370,16 @@ void follow(QObject* owner, std::function<void()> restyle) {
     QObject::connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, owner, std::move(restyle));
 }
 
-void setTextColour(QLabel* label, Role role, const QString& moreStyle) {
-    auto restyle = [label, role, moreStyle] {
-        label->setStyleSheet(QStringLiteral("color: %1;%2").arg(css(role()), moreStyle));
-    };
+void setTextInk(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole ink : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(ink, colour);
+    }
+    widget->setPalette(palette);
+}
+
+void setTextColour(QLabel* label, Role role) {
+    auto restyle = [label, role] { setTextInk(label, role()); };
     restyle();
     follow(label, restyle);
 }

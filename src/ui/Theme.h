@@ -69,8 +69,12 @@ void switchScheme(QApplication& app, Scheme scheme);
 // Runs `restyle` after every scheme change while `owner` lives: for widgets that keep a colour, in a
 // style sheet or a tinted picture, rather than looking it up as they paint.
 void follow(QObject* owner, std::function<void()> restyle);
-// A label's text in a role's colour (its style sheet), kept in step with the scheme.
-void setTextColour(QLabel* label, Role role, const QString& moreStyle = QString());
+// A widget's text in a colour, through its palette: a style sheet of the widget's own would cost a style
+// object and a parse of its own, at the start and at every scheme switch. All three text roles, since
+// a label on a base-coloured background, or one whose text can be selected, draws with Text.
+void setTextInk(QWidget* widget, const QColor& colour);
+// A label's text in a role's colour, kept in step with the scheme.
+void setTextColour(QLabel* label, Role role);
 // A symbol drawn in a role's colour, as a label's picture or a button's icon, kept in step.
 void setPixmap(QLabel* label, const QString& symbol, Role role, int size);
 void setIcon(QAbstractButton* button, const QString& symbol, Role role);

@@ -197,9 +197,9 @@ TEST_F(SettingsPageTest, APreviouslySelectedMonitorStaysSelectedUntilAScanFindsI
                              ->findChildren<QLabel*>(QStringLiteral("displayDetail"));
     ASSERT_EQ(details.size(), 2);
     EXPECT_TRUE(details[0]->text().startsWith("DDC read verified · 40/100"));
-    EXPECT_TRUE(details[0]->styleSheet().contains(Theme::css(Theme::secondaryText())));
+    EXPECT_EQ(details[0]->palette().color(QPalette::WindowText), Theme::secondaryText());
     EXPECT_EQ(details[1]->text(), "Brightness read unsupported");
-    EXPECT_TRUE(details[1]->styleSheet().contains(Theme::css(Theme::orange())));
+    EXPECT_EQ(details[1]->palette().color(QPalette::WindowText), Theme::orange());
 
     target->setCurrentIndex(0);
     emit target->activated(0);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSet>
 #include <functional>
 
@@ -127,12 +128,16 @@ QSet<QString> onlyIn(Theme::Scheme scheme) {
     return only;
 }
 
-// Widgets whose own style sheet still names a colour of the scheme left behind.
+// Widgets whose own style sheet, or label text colour, still names a colour of the scheme left behind.
 QStringList stale(QWidget* top, const QSet<QString>& oldColours) {
     QStringList found;
     for (QWidget* widget : top->findChildren<QWidget*>()) {
+        const QString ink = qobject_cast<QLabel*>(widget) != nullptr
+                                ? Theme::css(widget->palette().color(QPalette::WindowText))
+                                : QString();
         for (const QString& colour : oldColours) {
-            if (widget->styleSheet().contains(colour, Qt::CaseInsensitive)) {
+            if (widget->styleSheet().contains(colour, Qt::CaseInsensitive) ||
+                ink.compare(colour, Qt::CaseInsensitive) == 0) {
                 found << QStringLiteral("%1 (%2): %3")
                              .arg(widget->objectName(),
                                   QString::fromLatin1(widget->metaObject()->className()), colour);
@@ -145,6 +150,24 @@ QStringList stale(QWidget* top, const QSet<QString>& oldColours) {
 double lightness(QWidget* widget) {
     const QImage picture = widget->grab().toImage();
     return QColor(picture.pixel(picture.width() - 4, picture.height() - 4)).lightnessF();
+}
+
+// Under the application's style sheet, a label keeps the text colour it was given, and placeholders and
+// disabled text take the theme's colours for them rather than the primary text colour.
+TEST(LiveScheme, TextColoursSurviveTheStyleSheet) {
+    Window window(true);
+    QWidget host;
+    auto* secondary = new QLabel(QStringLiteral("secondary"), &host);
+    Theme::setTextColour(secondary, Theme::secondaryText);
+    auto* field = new QLineEdit(&host);
+    field->setPlaceholderText(QStringLiteral("Profile name"));
+    auto* off = new QLabel(QStringLiteral("off"), &host);
+    off->setEnabled(false);
+    host.show();
+    Window::settle();
+    EXPECT_EQ(secondary->palette().color(QPalette::WindowText), Theme::secondaryText());
+    EXPECT_EQ(field->palette().color(QPalette::PlaceholderText), Theme::placeholderText());
+    EXPECT_EQ(off->palette().color(QPalette::Disabled, QPalette::WindowText), Theme::disabledText());
 }
 
 // The desktop turns dark and back while the window is open on a rule: every page, built before or
