@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "DiagnosticsPage.h"
+#include "Icons.h"
 #include "RulesPage.h"
 #include "SettingsPage.h"
 #include "SetupPage.h"
@@ -103,6 +104,21 @@ TEST(StartUp, AWrappedLabelsHeightsFollowItsTextFontAndMargins) {
         }
         ++step;
     }
+}
+
+// A page sets the same symbol on several widgets and again whenever the text beside it changes: the
+// picture is drawn once, and everything it depends on still tells pictures apart.
+TEST(StartUp, AnIconIsDrawnOncePerSymbolColourSizeAndMode) {
+    ensureApplication();
+    const QString plus = QStringLiteral("plus");
+    const QPixmap first = Icons::pixmap(plus, Theme::accent(), 16);
+    EXPECT_EQ(Icons::pixmap(plus, Theme::accent(), 16).cacheKey(), first.cacheKey());
+
+    const QImage drawn = first.toImage();
+    EXPECT_NE(Icons::pixmap(plus, Theme::red(), 16).toImage(), drawn);
+    EXPECT_NE(Icons::pixmap(QStringLiteral("xmark"), Theme::accent(), 16).toImage(), drawn);
+    EXPECT_NE(Icons::icon(plus, Theme::accent()).pixmap(16, 16, QIcon::Disabled).toImage(), drawn);
+    EXPECT_EQ(Icons::pixmap(plus, Theme::accent(), 20).size(), QSize(20, 20));
 }
 
 // Every colour a role has in one scheme and not in the other, as style sheets write them.
