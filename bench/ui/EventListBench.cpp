@@ -18,7 +18,10 @@ QApplication& application() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    static auto* app = new QApplication(argc, argv);
+    // The icon benchmark may have made it already.
+    static auto* app = QCoreApplication::instance() != nullptr
+                           ? static_cast<QApplication*>(QCoreApplication::instance())
+                           : new QApplication(argc, argv);
     return *app;
 }
 

@@ -67,7 +67,7 @@ void apply(QApplication& app);
 void switchScheme(QApplication& app, Scheme scheme);
 
 // Runs `restyle` after every scheme change while `owner` lives: for widgets that keep a colour, in a
-// style sheet or a tinted picture, rather than looking it up as they paint.
+// style sheet, their palette or a tinted picture, rather than looking it up as they paint.
 void follow(QObject* owner, std::function<void()> restyle);
 // A widget's text in a colour, through its palette: a style sheet of the widget's own would cost a style
 // object and a parse of its own, at the start and at every scheme switch. All three text roles, since

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+#include <cmath>
 #include <utility>
 
 namespace corvantis {
@@ -31,13 +32,28 @@ QByteArray tint(QByteArray svg, const QColor& colour) {
 TintedSvgIconEngine::TintedSvgIconEngine(QByteArray svg, QColor colour)
     : tinted_(tint(std::move(svg), colour)), drawingKey_(keyOf(tinted_)) {}
 
-void TintedSvgIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) {
+void TintedSvgIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) {
+    // Widgets that draw their icon at every paint (the sidebar's entries, the action tiles) get the
+    // cached picture, where it lands on whole device pixels; anything scaled or rotated is drawn anew.
+    const QTransform& transform = painter->worldTransform();
+    const bool wholePixels = transform.type() <= QTransform::TxTranslate &&
+                             transform.dx() == std::floor(transform.dx()) &&
+                             transform.dy() == std::floor(transform.dy());
+    if (wholePixels && painter->device() != nullptr) {
+        painter->drawPixmap(rect.topLeft(),
+                            scaledPixmap(rect.size(), mode, state, painter->device()->devicePixelRatioF()));
+        return;
+    }
+    render(painter, QRectF(rect), mode);
+}
+
+void TintedSvgIconEngine::render(QPainter* painter, const QRectF& rect, QIcon::Mode mode) const {
     QSvgRenderer renderer(tinted_);
     painter->save();
     if (mode == QIcon::Disabled) {
         painter->setOpacity(painter->opacity() * 0.35);
     }
-    renderer.render(painter, QRectF(rect));
+    renderer.render(painter, rect);
     painter->restore();
 }
 
@@ -45,8 +61,7 @@ QPixmap TintedSvgIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::
     return scaledPixmap(size, mode, state, 1.0);
 }
 
-QPixmap TintedSvgIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                                          qreal scale) {
+QPixmap TintedSvgIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) {
     const QString key = cacheKey(size, mode, scale);
     QPixmap result;
     if (QPixmapCache::find(key, &result)) {
@@ -57,7 +72,7 @@ QPixmap TintedSvgIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, Q
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        paint(&painter, QRect(QPoint(0, 0), image.size()), mode, state);
+        render(&painter, QRectF(QPoint(0, 0), image.size()), mode);
     }
     result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(scale);

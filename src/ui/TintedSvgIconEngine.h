@@ -21,6 +21,7 @@ class TintedSvgIconEngine : public QIconEngine {
     QString key() const override;
 
   private:
+    void render(QPainter* painter, const QRectF& rect, QIcon::Mode mode) const;
     QString cacheKey(const QSize& size, QIcon::Mode mode, qreal scale) const;
 
     QByteArray tinted_;

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSet>
 #include <functional>
 
@@ -119,6 +120,35 @@ TEST(StartUp, AnIconIsDrawnOncePerSymbolColourSizeAndMode) {
     EXPECT_NE(Icons::pixmap(QStringLiteral("xmark"), Theme::accent(), 16).toImage(), drawn);
     EXPECT_NE(Icons::icon(plus, Theme::accent()).pixmap(16, 16, QIcon::Disabled).toImage(), drawn);
     EXPECT_EQ(Icons::pixmap(plus, Theme::accent(), 20).size(), QSize(20, 20));
+}
+
+// Widgets that paint their icon at every paint get the same picture, placed where they ask; a scaled
+// painter still gets a drawing at its scale.
+TEST(StartUp, APaintedIconIsTheCachedPicture) {
+    ensureApplication();
+    const QIcon icon = Icons::icon(QStringLiteral("gearshape"), Theme::accent());
+    QImage painted(40, 40, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    QImage expected = painted;
+    {
+        QPainter painter(&painted);
+        painter.translate(3, 0);
+        icon.paint(&painter, QRect(5, 7, 17, 17));
+    }
+    {
+        QPainter painter(&expected);
+        painter.drawPixmap(8, 7, Icons::pixmap(QStringLiteral("gearshape"), Theme::accent(), 17));
+    }
+    EXPECT_EQ(painted, expected);
+
+    QImage scaled(40, 40, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    {
+        QPainter painter(&scaled);
+        painter.scale(2, 2);
+        icon.paint(&painter, QRect(0, 0, 17, 17));
+    }
+    EXPECT_NE(qAlpha(scaled.pixel(30, 17)) + qAlpha(scaled.pixel(17, 30)) + qAlpha(scaled.pixel(17, 17)), 0);
 }
 
 // Every colour a role has in one scheme and not in the other, as style sheets write them.
