@@ -5,17 +5,17 @@
 
 #include "Icons.h"
 #include "Theme.h"
+#include "WrappedLabel.h"
 
 namespace corvantis {
 
 IconText::IconText(const QString& symbol, const QString& text, Theme::Role role, QWidget* parent)
-    : QWidget(parent), icon_(new QLabel(this)), text_(new QLabel(this)) {
+    : QWidget(parent), icon_(new QLabel(this)), text_(new WrappedLabel(this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(7);
     icon_->setFixedSize(16, 18);
     icon_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    text_->setWordWrap(true);
     text_->setObjectName(QStringLiteral("text"));
     row->addWidget(icon_, 0, Qt::AlignTop);
     row->addWidget(text_, 1);

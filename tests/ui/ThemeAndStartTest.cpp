@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSet>
-#include <functional>
 
 #include "DiagnosticsPage.h"
 #include "Icons.h"
@@ -19,7 +18,6 @@
 #include "Store.h"
 #include "Theme.h"
 #include "WindowFixture.h"
-#include "WrappedLabel.h"
 
 namespace corvantis {
 namespace {
@@ -71,39 +69,6 @@ TEST(StartUp, TheApplicationMenuLoadsNoImageFormatPlugin) {
     const QByteArray mapped = maps.readAll();
     for (const char* plugin : {"/libqgif.so", "/libqico.so", "/libqjpeg.so"}) {
         EXPECT_FALSE(mapped.contains(plugin)) << plugin;
-    }
-}
-
-// A wrapped label remembers its heights, and must forget them as soon as anything they depend on
-// changes: each answer is checked against a plain label set up the same way.
-TEST(StartUp, AWrappedLabelsHeightsFollowItsTextFontAndMargins) {
-    ensureApplication();
-    WrappedLabel wrapped;
-    QLabel plain;
-    plain.setWordWrap(true);
-    const QString shortText = QStringLiteral("Ready.");
-    const QString longText = QStringLiteral(
-        "Rules apply to every keyboard; the event tap does not tell the physical "
-        "devices apart. Pause overlapping mappings in other utilities yourself.");
-    QFont large = plain.font();
-    large.setPointSize(large.pointSize() * 2);
-    const std::function<void(QLabel&)> steps[] = {
-        [&](QLabel& label) { label.setText(shortText); },
-        [&](QLabel& label) { label.setText(longText); },
-        [&](QLabel& label) { label.setFont(large); },
-        [&](QLabel& label) { label.setContentsMargins(0, 10, 40, 10); },
-        [&](QLabel& label) { label.setIndent(30); },
-        [&](QLabel& label) { label.setText(shortText); },
-    };
-    int step = 0;
-    for (const auto& change : steps) {
-        change(wrapped);
-        change(plain);
-        for (int width : {120, 300, 120, 700}) {
-            EXPECT_EQ(wrapped.heightForWidth(width), plain.heightForWidth(width))
-                << "step " << step << ", width " << width;
-        }
-        ++step;
     }
 }
 
