@@ -63,6 +63,9 @@ TEST(WrappedLabel, MeasuresEveryTextAsAPlainLabel) {
         },
         [](QLabel& label) { label.setAlignment(Qt::AlignCenter); },
         [](QLabel& label) {
+            label.setStyleSheet(QStringLiteral("QLabel { padding: 3px 9px; border: 2px solid gray; }"));
+        },
+        [](QLabel& label) {
             label.setMinimumWidth(200);
             label.setMaximumWidth(420);
         },
