@@ -89,18 +89,18 @@ WrappedLabel::Hints WrappedLabel::hints() const {
 // The label's size when its text wraps at `width` (below zero: at the label's preferred line length),
 // counted as the plain label counts it: margins, indent and frame around the text's bounds.
 QSize WrappedLabel::sizeAt(int width) const {
-    if (minimumWidth() > 0) {
-        width = std::max(width, minimumWidth());
+    if (basis_.minimumSize.width() > 0) {
+        width = std::max(width, basis_.minimumSize.width());
     }
-    const QFontMetrics metrics = fontMetrics();
+    const QFontMetrics metrics(basis_.font);
     const Qt::LayoutDirection direction = basis_.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const int align = QStyle::visualAlignment(direction, basis_.alignment);
-    int extraWidth = 2 * margin();
+    int extraWidth = 2 * basis_.margin;
     int extraHeight = extraWidth;
-    int indentation = indent();
-    if (indentation < 0 && frameWidth() > 0) {
+    int indentation = basis_.indent;
+    if (indentation < 0 && basis_.frameWidth > 0) {
         // A framed label without an indent of its own is indented by the width of an "x".
-        indentation = metrics.horizontalAdvance(u'x') - 2 * margin();
+        indentation = metrics.horizontalAdvance(u'x') - 2 * basis_.margin;
     }
     if (indentation > 0) {
         if (align & (Qt::AlignLeft | Qt::AlignRight)) {
@@ -110,13 +110,12 @@ QSize WrappedLabel::sizeAt(int width) const {
             extraHeight += indentation;
         }
     }
-    const QMargins margins = contentsMargins();
-    extraWidth += margins.left() + margins.right();
-    extraHeight += margins.top() + margins.bottom();
+    extraWidth += basis_.margins.left() + basis_.margins.right();
+    extraHeight += basis_.margins.top() + basis_.margins.bottom();
 
     const bool preferred = width < 0;
     if (preferred) {
-        width = std::min(metrics.averageCharWidth() * 80, maximumWidth());
+        width = std::min(metrics.averageCharWidth() * 80, basis_.maximumSize.width());
     }
     width -= extraWidth;
     if (!shaped_) {
@@ -133,7 +132,7 @@ QSize WrappedLabel::sizeAt(int width) const {
     if (preferred && bounds.height() < 2 * metrics.lineSpacing() && bounds.width() > width / 4) {
         bounds = shaped_->boundsAt(width / 4, flags);
     }
-    return (bounds + QSize(extraWidth, extraHeight)).expandedTo(minimumSize());
+    return (bounds + QSize(extraWidth, extraHeight)).expandedTo(basis_.minimumSize);
 }
 
 bool WrappedLabel::event(QEvent* event) {
