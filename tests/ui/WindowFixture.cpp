@@ -116,8 +116,3 @@ Rule makeRule(const std::string& name, std::optional<Trigger> trigger, bool enab
 }
 
 }  // namespace corvantis
-
-// Fontconfig and D-Bus keep their caches until the process ends; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
