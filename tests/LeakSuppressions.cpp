@@ -1,6 +1,6 @@
-// Linked into every test program. Fontconfig and D-Bus keep their caches until the process ends, and
-// D-Bus the bookkeeping of a connection whose private bus a test has already stopped: they are not
-// ours to free, and whether LeakSanitizer sees the latter depends on the order the two end in.
+// Linked into every test program. Fontconfig and D-Bus keep their caches until the process ends: they
+// are not ours to free. LeakSanitizer reports the D-Bus ones only now and then, in whichever test
+// program talks to a bus, so every program ignores them.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
