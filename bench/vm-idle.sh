@@ -19,9 +19,8 @@ fail() {
     exit 1
 }
 
-for needed in src/main/corvantis bench/map_timer bench/hello_window; do
-    [[ -x "$root/build/release/$needed" ]] || bash "$root/scripts/build.sh" >/dev/null
-done
+# Always brought up to date, so that the figures are those of the program the tree holds.
+bash "$root/scripts/build.sh" >/dev/null
 vm_require_qemu
 vm_prepare
 log=$(mktemp)

@@ -31,13 +31,12 @@ if [[ $# -gt 0 ]]; then
     shift
 else
     program="$root/build/release/tests/vm/vm_keyboard_test"
-    if [[ ! -x "$program" ]]; then
-        say "building vm_keyboard_test (release)"
-        if [[ -f "$root/build/release/build.ninja" ]]; then
-            cmake --build "$root/build/release" -j "$jobs" --target vm_keyboard_test
-        else
-            bash "$root/scripts/build.sh"
-        fi
+    # Always brought up to date, so that the guest never runs an older program than the tree holds.
+    say "building vm_keyboard_test (release)"
+    if [[ -f "$root/build/release/build.ninja" ]]; then
+        cmake --build "$root/build/release" -j "$jobs" --target vm_keyboard_test
+    else
+        bash "$root/scripts/build.sh"
     fi
 fi
 [[ -x "$program" ]] || fail "no guest program at $program"
