@@ -35,10 +35,10 @@ fi
 vm_require_qemu
 vm_prepare
 dist="$root/build/dist"
-if [[ ! -x "$dist/bin/corvantis" ]]; then
-    say "building the install tree"
-    bash "$root/scripts/build.sh" >/dev/null
-fi
+# Always brought up to date (seconds when nothing changed): an install tree left from an earlier build
+# would test an older program than the tree holds.
+say "building the install tree"
+bash "$root/scripts/build.sh" >/dev/null
 
 log="$vm_dir/desktop-console-$(IFS=-; echo "${sessions[*]}").log"
 # The committed matrix is the baseline of every attempt.
