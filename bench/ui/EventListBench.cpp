@@ -5,25 +5,12 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "BenchApplication.h"
 #include "EventEngine.h"
 #include "EventListModel.h"
 #include "EventListView.h"
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "ui_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // The icon benchmark may have made it already.
-    static auto* app = QCoreApplication::instance() != nullptr
-                           ? static_cast<QApplication*>(QCoreApplication::instance())
-                           : new QApplication(argc, argv);
-    return *app;
-}
 
 QStringList fullList() {
     QStringList lines;
@@ -41,7 +28,7 @@ void addLine(QStringList& lines, int counter) {
 }
 
 void BM_ModelTakesOneRepeat(benchmark::State& state) {
-    application();
+    corvantis::benchApplication();
     corvantis::EventListModel model;
     QStringList lines = fullList();
     model.setLines(lines);
@@ -55,7 +42,7 @@ void BM_ModelTakesOneRepeat(benchmark::State& state) {
 BENCHMARK(BM_ModelTakesOneRepeat);
 
 void BM_ViewTakesAndPaintsOneRepeat(benchmark::State& state) {
-    application();
+    corvantis::benchApplication();
     corvantis::EventListView view;
     view.resize(820, 380);
     view.show();

@@ -2,30 +2,18 @@
 // selection): the tinted icon is made again and painted at a whole-pixel place.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
 
+#include "BenchApplication.h"
 #include "Icons.h"
 #include "Theme.h"
 
 namespace {
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "ui_bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        new QApplication(argc, argv);
-    }
-}
-
 void BM_EntryIconPaint(benchmark::State& state) {
-    ensureApplication();
+    corvantis::benchApplication();
     QImage entry(200, 36, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&entry);
     for (auto _ : state) {
