@@ -9,9 +9,9 @@
 #include <chrono>
 #include <vector>
 
-#include "EvdevTap.h"
 #include "TapFakes.h"
-#include "VirtualKeyboard.h"
+#include "input/EvdevTap.h"
+#include "input/VirtualKeyboard.h"
 
 namespace corvantis {
 namespace {

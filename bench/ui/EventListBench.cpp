@@ -7,8 +7,8 @@
 
 #include "BenchApplication.h"
 #include "EventEngine.h"
-#include "EventListModel.h"
-#include "EventListView.h"
+#include "diagnostics/EventListModel.h"
+#include "diagnostics/EventListView.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QPainter>
 
 #include "BenchApplication.h"
-#include "Icons.h"
-#include "Theme.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
 
 namespace {
 

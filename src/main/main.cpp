@@ -6,19 +6,19 @@
 
 #include "AppModel.h"
 #include "CommandLine.h"
-#include "ContentView.h"
-#include "DesktopColourScheme.h"
 #include "FontCacheWarmUp.h"
 #include "HeapPrefault.h"
 #include "LinuxPlatform.h"
-#include "ProcessSignals.h"
-#include "QtFilePanels.h"
-#include "RuntimeDirLock.h"
 #include "SelfTests.h"
-#include "SessionBusInstance.h"
-#include "Shell.h"
-#include "Theme.h"
 #include "Version.h"
+#include "desktop/DesktopColourScheme.h"
+#include "desktop/SessionBusInstance.h"
+#include "process/ProcessSignals.h"
+#include "process/RuntimeDirLock.h"
+#include "shell/ContentView.h"
+#include "shell/QtFilePanels.h"
+#include "shell/Shell.h"
+#include "theme/Theme.h"
 
 namespace {
 

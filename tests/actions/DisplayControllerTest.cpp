@@ -19,8 +19,8 @@
 #include "FakeInputSourceService.h"
 #include "FakePermissions.h"
 #include "FakeStandardShortcuts.h"
-#include "ProcessGroupToolRunner.h"
 #include "ToolScript.h"
+#include "process/ProcessGroupToolRunner.h"
 
 namespace corvantis {
 namespace {

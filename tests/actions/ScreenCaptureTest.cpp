@@ -10,9 +10,9 @@
 #include "FakeInputSourceService.h"
 #include "FakePermissions.h"
 #include "FakeStandardShortcuts.h"
-#include "ProcessGroupToolRunner.h"
 #include "QtPrinting.h"
 #include "ToolScript.h"
+#include "process/ProcessGroupToolRunner.h"
 
 namespace corvantis {
 namespace {

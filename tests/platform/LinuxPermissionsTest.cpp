@@ -10,9 +10,9 @@
 #include <optional>
 #include <utility>
 
-#include "DeviceAccessWatcher.h"
 #include "LinuxPermissions.h"
 #include "PrivateDbus.h"
+#include "input/DeviceAccessWatcher.h"
 
 namespace corvantis {
 namespace {

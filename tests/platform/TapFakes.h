@@ -24,9 +24,9 @@
 #include <utility>
 #include <vector>
 
-#include "DeviceDirectory.h"
-#include "InputDevice.h"
-#include "OutputDevice.h"
+#include "input/DeviceDirectory.h"
+#include "input/InputDevice.h"
+#include "input/OutputDevice.h"
 
 namespace corvantis::testing {
 

@@ -20,17 +20,17 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "ActionLook.h"
-#include "ActionTile.h"
-#include "RecorderSheet.h"
-#include "RuleEditor.h"
-#include "RuleRow.h"
-#include "Shell.h"
 #include "Store.h"
-#include "Theme.h"
-#include "ToggleSwitch.h"
-#include "TriggerTile.h"
 #include "WindowFixture.h"
+#include "rules/ActionLook.h"
+#include "rules/ActionTile.h"
+#include "rules/RecorderSheet.h"
+#include "rules/RuleEditor.h"
+#include "rules/RuleRow.h"
+#include "rules/TriggerTile.h"
+#include "shell/Shell.h"
+#include "theme/Theme.h"
+#include "widgets/ToggleSwitch.h"
 
 namespace corvantis {
 namespace {

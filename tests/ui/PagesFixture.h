@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "AppModel.h"
-#include "ContentView.h"
 #include "FakeEventTap.h"
 #include "FakeFilePanels.h"
 #include "FakeInputSourceService.h"
@@ -22,6 +21,7 @@
 #include "FakeToolRunner.h"
 #include "FakeWorkspace.h"
 #include "WindowFixture.h"
+#include "shell/ContentView.h"
 
 namespace corvantis::pagestest {
 

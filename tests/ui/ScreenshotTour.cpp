@@ -8,11 +8,11 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "RecorderSheet.h"
-#include "RuleEditor.h"
 #include "Store.h"
-#include "Theme.h"
 #include "WindowFixture.h"
+#include "rules/RecorderSheet.h"
+#include "rules/RuleEditor.h"
+#include "theme/Theme.h"
 
 using namespace corvantis;
 

@@ -12,14 +12,14 @@
 #include <cstdio>
 
 #include "AppModel.h"
-#include "ContentView.h"
-#include "DesktopInputSources.h"
 #include "FakePermissions.h"
 #include "FakePlatform.h"
 #include "InputSources.h"
-#include "PulseAudioOutput.h"
 #include "Rule.h"
 #include "Volume.h"
+#include "audio/PulseAudioOutput.h"
+#include "inputsources/DesktopInputSources.h"
+#include "shell/ContentView.h"
 
 using namespace corvantis;
 

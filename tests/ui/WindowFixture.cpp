@@ -5,10 +5,10 @@
 #include <QLabel>
 
 #include "FakePlatform.h"
-#include "RecorderSheet.h"
-#include "RuleEditor.h"
-#include "RulesPage.h"
-#include "Theme.h"
+#include "rules/RecorderSheet.h"
+#include "rules/RuleEditor.h"
+#include "rules/RulesPage.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

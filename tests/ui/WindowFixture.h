@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "AppModel.h"
-#include "ContentView.h"
 #include "FakeEventTap.h"
 #include "FakeLocalEventMonitor.h"
 #include "FakePermissions.h"
 #include "Rule.h"
 #include "Trigger.h"
+#include "shell/ContentView.h"
 
 namespace corvantis {
 

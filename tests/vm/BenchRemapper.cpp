@@ -11,7 +11,7 @@
 #include "GuestSession.h"
 #include "KeyVocabulary.h"
 #include "Modifiers.h"
-#include "ProcessSignals.h"
+#include "process/ProcessSignals.h"
 
 namespace corvantis::vmtest {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ReplayDevice.h"
-#include "UinputMirror.h"
+#include "input/UinputMirror.h"
 
 namespace corvantis::vmtest {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "HungSoundServer.h"
 #include "LinuxPlatform.h"
-#include "PulseAudioOutput.h"
+#include "audio/PulseAudioOutput.h"
 
 namespace corvantis::vmtest {
 namespace {

@@ -9,11 +9,11 @@
 #include "ActionRunner.h"
 #include "EventEngine.h"
 #include "Platform.h"
-#include "ProcessGroupToolRunner.h"
 #include "Rule.h"
 #include "Settings.h"
 #include "Trigger.h"
 #include "Uuid.h"
+#include "process/ProcessGroupToolRunner.h"
 
 namespace corvantis::vmtest {
 

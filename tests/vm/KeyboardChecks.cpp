@@ -21,7 +21,7 @@
 #include "Modifiers.h"
 #include "OutputWaits.h"
 #include "TapChild.h"
-#include "VirtualKeyboardIdentity.h"
+#include "input/VirtualKeyboardIdentity.h"
 
 namespace corvantis::vmtest {
 namespace {

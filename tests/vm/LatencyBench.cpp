@@ -18,7 +18,7 @@
 
 #include "KeyStream.h"
 #include "PhysicalKeyboard.h"
-#include "VirtualKeyboardIdentity.h"
+#include "input/VirtualKeyboardIdentity.h"
 
 extern char** environ;
 

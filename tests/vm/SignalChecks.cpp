@@ -14,7 +14,7 @@
 #include "KeyStream.h"
 #include "PhysicalKeyboard.h"
 #include "TapChild.h"
-#include "VirtualKeyboardIdentity.h"
+#include "input/VirtualKeyboardIdentity.h"
 
 namespace corvantis::vmtest {
 namespace {

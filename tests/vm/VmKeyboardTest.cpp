@@ -21,8 +21,8 @@
 #include "KeyboardChecks.h"
 #include "LatencyBench.h"
 #include "LayoutChecks.h"
-#include "ProcessSignals.h"
 #include "SignalChecks.h"
+#include "process/ProcessSignals.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "CaptureRoute.h"
+#include "desktop/CaptureRoute.h"
 
 namespace corvantis {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <system_error>
 
-#include "CaptureRoute.h"
-#include "DeviceAccessWatcher.h"
-#include "EvdevDeviceDirectory.h"
-#include "UinputMirror.h"
-#include "VirtualKeyboardIdentity.h"
+#include "desktop/CaptureRoute.h"
+#include "input/DeviceAccessWatcher.h"
+#include "input/EvdevDeviceDirectory.h"
+#include "input/UinputMirror.h"
+#include "input/VirtualKeyboardIdentity.h"
 
 namespace corvantis {
 namespace {

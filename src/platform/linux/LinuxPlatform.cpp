@@ -2,20 +2,20 @@
 
 #include <utility>
 
-#include "DesktopInputSources.h"
-#include "DesktopWorkspace.h"
-#include "EvdevDeviceInventory.h"
-#include "EvdevTap.h"
-#include "GnomeAccelerator.h"
 #include "LinuxPermissions.h"
-#include "LinuxStandardShortcuts.h"
-#include "ProcessGroupToolRunner.h"
-#include "PulseAudioOutput.h"
 #include "QtLocalEventMonitor.h"
-#include "SessionKeyboardLayout.h"
-#include "UinputPoster.h"
-#include "VirtualKeyboard.h"
-#include "XdgLoginItems.h"
+#include "audio/PulseAudioOutput.h"
+#include "desktop/DesktopWorkspace.h"
+#include "desktop/GnomeAccelerator.h"
+#include "desktop/LinuxStandardShortcuts.h"
+#include "desktop/XdgLoginItems.h"
+#include "input/EvdevDeviceInventory.h"
+#include "input/EvdevTap.h"
+#include "input/UinputPoster.h"
+#include "input/VirtualKeyboard.h"
+#include "inputsources/DesktopInputSources.h"
+#include "layout/SessionKeyboardLayout.h"
+#include "process/ProcessGroupToolRunner.h"
 
 namespace corvantis {
 

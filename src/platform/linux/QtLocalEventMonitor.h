@@ -3,8 +3,8 @@
 #include <QObject>
 #include <optional>
 
-#include "KeyTranslator.h"
 #include "LocalEventMonitor.h"
+#include "input/KeyTranslator.h"
 
 class QKeyEvent;
 

@@ -1,4 +1,4 @@
-#include "DiagnosticsPage.h"
+#include "diagnostics/DiagnosticsPage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,15 +8,15 @@
 #include <filesystem>
 
 #include "AppModel.h"
-#include "Card.h"
 #include "EventEngine.h"
-#include "EventListModel.h"
-#include "EventListView.h"
-#include "LazyTextSelection.h"
-#include "ModifierLayoutLine.h"
-#include "PermissionSymbols.h"
-#include "Theme.h"
-#include "ToggleSwitch.h"
+#include "diagnostics/EventListModel.h"
+#include "diagnostics/EventListView.h"
+#include "diagnostics/ModifierLayoutLine.h"
+#include "theme/PermissionSymbols.h"
+#include "theme/Theme.h"
+#include "widgets/Card.h"
+#include "widgets/LazyTextSelection.h"
+#include "widgets/ToggleSwitch.h"
 
 namespace corvantis {
 

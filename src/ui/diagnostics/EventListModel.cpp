@@ -1,4 +1,4 @@
-#include "EventListModel.h"
+#include "diagnostics/EventListModel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "EventListView.h"
+#include "diagnostics/EventListView.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -8,8 +8,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "EventListModel.h"
-#include "Theme.h"
+#include "diagnostics/EventListModel.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

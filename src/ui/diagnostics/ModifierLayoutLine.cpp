@@ -1,9 +1,9 @@
-#include "ModifierLayoutLine.h"
+#include "diagnostics/ModifierLayoutLine.h"
 
 #include <QPointer>
 
-#include "LazyTextSelection.h"
-#include "Theme.h"
+#include "theme/Theme.h"
+#include "widgets/LazyTextSelection.h"
 
 namespace corvantis {
 namespace {

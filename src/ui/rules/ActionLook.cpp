@@ -1,4 +1,4 @@
-#include "ActionLook.h"
+#include "rules/ActionLook.h"
 
 #include "ActionPresentation.h"
 

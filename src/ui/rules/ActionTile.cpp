@@ -1,11 +1,11 @@
-#include "ActionTile.h"
+#include "rules/ActionTile.h"
 
 #include <QPainter>
 
-#include "Accessibility.h"
-#include "ActionLook.h"
-#include "Icons.h"
-#include "Theme.h"
+#include "rules/ActionLook.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
+#include "widgets/Accessibility.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "KeyCap.h"
+#include "rules/KeyCap.h"
 
 #include <QStyle>
 

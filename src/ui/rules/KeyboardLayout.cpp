@@ -1,4 +1,4 @@
-#include "KeyboardLayout.h"
+#include "rules/KeyboardLayout.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "RecorderSheet.h"
+#include "rules/RecorderSheet.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "Accessibility.h"
-#include "Card.h"
-#include "Divider.h"
-#include "IconText.h"
-#include "Icons.h"
-#include "KeyCap.h"
-#include "KeyboardLayout.h"
-#include "Theme.h"
+#include "rules/KeyCap.h"
+#include "rules/KeyboardLayout.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
+#include "widgets/Accessibility.h"
+#include "widgets/Card.h"
+#include "widgets/Divider.h"
+#include "widgets/IconText.h"
 
 namespace corvantis {
 

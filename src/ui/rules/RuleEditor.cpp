@@ -1,4 +1,4 @@
-#include "RuleEditor.h"
+#include "rules/RuleEditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,19 +13,19 @@
 #include <algorithm>
 #include <utility>
 
-#include "ActionLook.h"
-#include "ActionTile.h"
-#include "Divider.h"
 #include "EventEngine.h"
-#include "IconText.h"
-#include "Icons.h"
-#include "RecorderSheet.h"
 #include "RulePolicy.h"
-#include "ShownName.h"
 #include "Store.h"
-#include "Theme.h"
-#include "ToggleSwitch.h"
-#include "TriggerTile.h"
+#include "rules/ActionLook.h"
+#include "rules/ActionTile.h"
+#include "rules/RecorderSheet.h"
+#include "rules/TriggerTile.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
+#include "widgets/Divider.h"
+#include "widgets/IconText.h"
+#include "widgets/ShownName.h"
+#include "widgets/ToggleSwitch.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "RuleRow.h"
+#include "rules/RuleRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,11 +6,11 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "Accessibility.h"
-#include "ActionLook.h"
-#include "Icons.h"
-#include "ShownName.h"
-#include "Theme.h"
+#include "rules/ActionLook.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
+#include "widgets/Accessibility.h"
+#include "widgets/ShownName.h"
 
 namespace corvantis {
 

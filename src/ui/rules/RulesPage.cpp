@@ -1,4 +1,4 @@
-#include "RulesPage.h"
+#include "rules/RulesPage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ContentView.h"
 #include "EventEngine.h"
-#include "Icons.h"
-#include "RuleEditor.h"
 #include "RulePolicy.h"
-#include "RuleRow.h"
 #include "Store.h"
-#include "Theme.h"
+#include "rules/RuleEditor.h"
+#include "rules/RuleRow.h"
+#include "shell/ContentView.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

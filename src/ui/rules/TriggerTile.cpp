@@ -1,12 +1,12 @@
-#include "TriggerTile.h"
+#include "rules/TriggerTile.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "Icons.h"
-#include "Theme.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

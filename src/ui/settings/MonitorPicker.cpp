@@ -1,4 +1,4 @@
-#include "MonitorPicker.h"
+#include "settings/MonitorPicker.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

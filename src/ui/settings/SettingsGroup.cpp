@@ -1,10 +1,10 @@
-#include "SettingsGroup.h"
+#include "settings/SettingsGroup.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Card.h"
-#include "Theme.h"
+#include "theme/Theme.h"
+#include "widgets/Card.h"
 
 namespace corvantis {
 

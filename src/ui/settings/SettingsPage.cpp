@@ -1,4 +1,4 @@
-#include "SettingsPage.h"
+#include "settings/SettingsPage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,18 +14,18 @@
 #include <cmath>
 
 #include "AppModel.h"
-#include "ContentView.h"
 #include "DisplayController.h"
 #include "EventEngine.h"
-#include "LazyTextSelection.h"
 #include "LoginController.h"
-#include "MonitorPicker.h"
-#include "SettingsGroup.h"
-#include "ShownName.h"
-#include "SourcePicker.h"
 #include "Store.h"
-#include "Theme.h"
-#include "ToggleSwitch.h"
+#include "settings/MonitorPicker.h"
+#include "settings/SettingsGroup.h"
+#include "settings/SourcePicker.h"
+#include "shell/ContentView.h"
+#include "theme/Theme.h"
+#include "widgets/LazyTextSelection.h"
+#include "widgets/ShownName.h"
+#include "widgets/ToggleSwitch.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "SourcePicker.h"
+#include "settings/SourcePicker.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

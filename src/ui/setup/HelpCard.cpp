@@ -1,11 +1,11 @@
-#include "HelpCard.h"
+#include "setup/HelpCard.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "LazyTextSelection.h"
-#include "Theme.h"
-#include "WrappedLabel.h"
+#include "theme/Theme.h"
+#include "widgets/LazyTextSelection.h"
+#include "widgets/WrappedLabel.h"
 
 namespace corvantis {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "Card.h"
+#include "widgets/Card.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "PermissionCard.h"
+#include "setup/PermissionCard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "PermissionSymbols.h"
-#include "Theme.h"
-#include "WrappedLabel.h"
+#include "theme/PermissionSymbols.h"
+#include "theme/Theme.h"
+#include "widgets/WrappedLabel.h"
 
 namespace corvantis {
 

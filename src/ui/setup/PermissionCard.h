@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "Card.h"
+#include "widgets/Card.h"
 
 class QLabel;
 class QPushButton;

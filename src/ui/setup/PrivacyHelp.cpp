@@ -1,10 +1,10 @@
-#include "PrivacyHelp.h"
+#include "setup/PrivacyHelp.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
-#include "CaptureRoute.h"
+#include "desktop/CaptureRoute.h"
 
 namespace corvantis {
 

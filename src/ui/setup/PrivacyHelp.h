@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "DesktopSession.h"
+#include "desktop/DesktopSession.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "PrivacyHelpDialog.h"
+#include "setup/PrivacyHelpDialog.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Theme.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "PrivacyHelp.h"
+#include "setup/PrivacyHelp.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "SetupPage.h"
+#include "setup/SetupPage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,15 +6,15 @@
 #include <QVBoxLayout>
 
 #include "AppModel.h"
-#include "DesktopSession.h"
 #include "EventEngine.h"
-#include "HelpCard.h"
-#include "LazyTextSelection.h"
-#include "PermissionCard.h"
-#include "PrivacyHelp.h"
-#include "PrivacyHelpDialog.h"
-#include "Theme.h"
-#include "WrappedLabel.h"
+#include "desktop/DesktopSession.h"
+#include "setup/HelpCard.h"
+#include "setup/PermissionCard.h"
+#include "setup/PrivacyHelp.h"
+#include "setup/PrivacyHelpDialog.h"
+#include "theme/Theme.h"
+#include "widgets/LazyTextSelection.h"
+#include "widgets/WrappedLabel.h"
 
 namespace corvantis {
 

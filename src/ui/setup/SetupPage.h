@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "PrivacyHelpDialog.h"
+#include "setup/PrivacyHelpDialog.h"
 
 class QLabel;
 

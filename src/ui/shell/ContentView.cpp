@@ -1,4 +1,4 @@
-#include "ContentView.h"
+#include "shell/ContentView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,21 +10,21 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "Accessibility.h"
 #include "AppModel.h"
-#include "DiagnosticsPage.h"
-#include "Divider.h"
 #include "EventEngine.h"
-#include "NoticeFooter.h"
-#include "PageHeader.h"
-#include "ReturnActivation.h"
-#include "RulesPage.h"
-#include "SettingsPage.h"
-#include "SetupPage.h"
-#include "Sidebar.h"
 #include "Store.h"
-#include "WarningBanner.h"
-#include "WheelGuard.h"
+#include "diagnostics/DiagnosticsPage.h"
+#include "rules/RulesPage.h"
+#include "settings/SettingsPage.h"
+#include "setup/SetupPage.h"
+#include "shell/NoticeFooter.h"
+#include "shell/PageHeader.h"
+#include "shell/ReturnActivation.h"
+#include "shell/Sidebar.h"
+#include "shell/WarningBanner.h"
+#include "shell/WheelGuard.h"
+#include "widgets/Accessibility.h"
+#include "widgets/Divider.h"
 
 namespace corvantis {
 

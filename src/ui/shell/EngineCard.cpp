@@ -1,16 +1,16 @@
-#include "EngineCard.h"
+#include "shell/EngineCard.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ContentView.h"
 #include "EventEngine.h"
-#include "IconText.h"
-#include "LazyTextSelection.h"
 #include "Store.h"
-#include "Theme.h"
-#include "WrappedLabel.h"
+#include "shell/ContentView.h"
+#include "theme/Theme.h"
+#include "widgets/IconText.h"
+#include "widgets/LazyTextSelection.h"
+#include "widgets/WrappedLabel.h"
 
 namespace corvantis {
 

@@ -1,9 +1,9 @@
-#include "NavButton.h"
+#include "shell/NavButton.h"
 
 #include <QPainter>
 
-#include "Icons.h"
-#include "Theme.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

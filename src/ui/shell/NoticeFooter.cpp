@@ -1,4 +1,4 @@
-#include "NoticeFooter.h"
+#include "shell/NoticeFooter.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -7,11 +7,11 @@
 #include <QStringList>
 #include <QTextLayout>
 
-#include "Icons.h"
-#include "LazyTextSelection.h"
 #include "Store.h"
-#include "Theme.h"
-#include "WrappedLabel.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
+#include "widgets/LazyTextSelection.h"
+#include "widgets/WrappedLabel.h"
 
 namespace corvantis {
 

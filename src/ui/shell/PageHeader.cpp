@@ -1,13 +1,13 @@
-#include "PageHeader.h"
+#include "shell/PageHeader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ContentView.h"
-#include "Theme.h"
 #include "Version.h"
-#include "WrappedLabel.h"
+#include "shell/ContentView.h"
+#include "theme/Theme.h"
+#include "widgets/WrappedLabel.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "QtFilePanels.h"
+#include "shell/QtFilePanels.h"
 
 #include <QApplication>
 #include <QDir>

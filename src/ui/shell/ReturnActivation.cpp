@@ -1,4 +1,4 @@
-#include "ReturnActivation.h"
+#include "shell/ReturnActivation.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
-#include "Shell.h"
+#include "shell/Shell.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 #include "AppModel.h"
-#include "ContentView.h"
-#include "Icons.h"
 #include "Store.h"
-#include "Theme.h"
+#include "shell/ContentView.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "Sidebar.h"
+#include "shell/Sidebar.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ContentView.h"
-#include "Divider.h"
-#include "EngineCard.h"
-#include "Icons.h"
-#include "NavButton.h"
-#include "ShownName.h"
 #include "Store.h"
-#include "Theme.h"
+#include "shell/ContentView.h"
+#include "shell/EngineCard.h"
+#include "shell/NavButton.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
+#include "widgets/Divider.h"
+#include "widgets/ShownName.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "WarningBanner.h"
+#include "shell/WarningBanner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "AppModel.h"
-#include "ContentView.h"
 #include "EventEngine.h"
-#include "Icons.h"
 #include "Store.h"
-#include "Theme.h"
-#include "WrappedLabel.h"
+#include "shell/ContentView.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
+#include "widgets/WrappedLabel.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "WheelGuard.h"
+#include "shell/WheelGuard.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>

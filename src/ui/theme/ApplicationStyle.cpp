@@ -1,7 +1,7 @@
-#include "ApplicationStyle.h"
+#include "theme/ApplicationStyle.h"
 
-#include "Icons.h"
-#include "Theme.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

@@ -1,10 +1,10 @@
-#include "Icons.h"
+#include "theme/Icons.h"
 
 #include <QFile>
 #include <QHash>
 
-#include "Theme.h"
-#include "TintedSvgIconEngine.h"
+#include "theme/Theme.h"
+#include "theme/TintedSvgIconEngine.h"
 
 // Resources of a static library are not registered until something names them.
 static void registerIconResources() {

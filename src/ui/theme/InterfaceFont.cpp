@@ -1,4 +1,4 @@
-#include "InterfaceFont.h"
+#include "theme/InterfaceFont.h"
 
 #include <QFontDatabase>
 

@@ -1,10 +1,10 @@
-#include "PermissionSymbols.h"
+#include "theme/PermissionSymbols.h"
 
 #include <QByteArray>
 #include <QHash>
 
-#include "Icons.h"
-#include "TintedSvgIconEngine.h"
+#include "theme/Icons.h"
+#include "theme/TintedSvgIconEngine.h"
 
 namespace corvantis::PermissionSymbols {
 

@@ -1,4 +1,4 @@
-#include "SchemeNotifier.h"
+#include "theme/SchemeNotifier.h"
 
 namespace corvantis {
 

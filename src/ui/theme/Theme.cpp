@@ -1,4 +1,4 @@
-#include "Theme.h"
+#include "theme/Theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,10 +10,10 @@
 #include <QStringList>
 #include <cmath>
 
-#include "ApplicationStyle.h"
-#include "Icons.h"
-#include "InterfaceFont.h"
-#include "SchemeNotifier.h"
+#include "theme/ApplicationStyle.h"
+#include "theme/Icons.h"
+#include "theme/InterfaceFont.h"
+#include "theme/SchemeNotifier.h"
 
 namespace corvantis::Theme {
 

@@ -1,4 +1,4 @@
-#include "TintedSvgIconEngine.h"
+#include "theme/TintedSvgIconEngine.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "Card.h"
+#include "widgets/Card.h"
 
 #include <QPainter>
 
-#include "Theme.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

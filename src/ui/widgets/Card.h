@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QFrame>
 
-#include "Theme.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

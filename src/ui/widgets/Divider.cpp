@@ -1,4 +1,4 @@
-#include "Divider.h"
+#include "widgets/Divider.h"
 
 namespace corvantis {
 

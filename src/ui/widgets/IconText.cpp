@@ -1,11 +1,11 @@
-#include "IconText.h"
+#include "widgets/IconText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "Icons.h"
-#include "Theme.h"
-#include "WrappedLabel.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
+#include "widgets/WrappedLabel.h"
 
 namespace corvantis {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Theme.h"
+#include "theme/Theme.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "LazyTextSelection.h"
+#include "widgets/LazyTextSelection.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ShapedText.h"
+#include "widgets/ShapedText.h"
 
 #include <QFontMetricsF>
 #include <QRectF>

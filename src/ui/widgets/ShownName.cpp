@@ -1,4 +1,4 @@
-#include "ShownName.h"
+#include "widgets/ShownName.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "ToggleSwitch.h"
+#include "widgets/ToggleSwitch.h"
 
 #include <QPainter>
 
-#include "Theme.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "WrappedLabel.h"
+#include "widgets/WrappedLabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "ShapedText.h"
+#include "widgets/ShapedText.h"
 
 namespace corvantis {
 

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "PulseAudioOutput.h"
 #include "Volume.h"
+#include "audio/PulseAudioOutput.h"
 
 namespace corvantis {
 namespace {

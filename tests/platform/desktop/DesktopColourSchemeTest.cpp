@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
-#include "DesktopColourScheme.h"
 #include "PrivateDbus.h"
+#include "desktop/DesktopColourScheme.h"
 
 namespace corvantis {
 namespace {

@@ -1,4 +1,4 @@
-#include "DesktopEntryExec.h"
+#include "desktop/DesktopEntryExec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DesktopSession.h"
+#include "desktop/DesktopSession.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "CaptureRoute.h"
+#include "desktop/CaptureRoute.h"
 
 namespace corvantis {
 namespace {

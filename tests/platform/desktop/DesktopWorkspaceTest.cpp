@@ -1,4 +1,4 @@
-#include "DesktopWorkspace.h"
+#include "desktop/DesktopWorkspace.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <Qt>
 #include <functional>
 
-#include "LinuxStandardShortcuts.h"
 #include "PrivateDbus.h"
-#include "QtKeyChord.h"
+#include "desktop/LinuxStandardShortcuts.h"
+#include "desktop/QtKeyChord.h"
 
 namespace corvantis {
 namespace {

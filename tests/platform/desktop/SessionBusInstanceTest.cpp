@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "PrivateDbus.h"
-#include "SessionBusInstance.h"
+#include "desktop/SessionBusInstance.h"
 
 namespace corvantis {
 namespace {

@@ -1,4 +1,4 @@
-#include "XdgLoginItems.h"
+#include "desktop/XdgLoginItems.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "DesktopEntryExec.h"
+#include "desktop/DesktopEntryExec.h"
 
 namespace corvantis {
 namespace {

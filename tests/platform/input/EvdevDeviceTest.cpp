@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "EvdevDevice.h"
-#include "EvdevDeviceDirectory.h"
-#include "KeyTranslation.h"
-#include "UinputDevice.h"
-#include "UinputMirror.h"
+#include "input/EvdevDevice.h"
+#include "input/EvdevDeviceDirectory.h"
+#include "input/KeyTranslation.h"
+#include "input/UinputDevice.h"
+#include "input/UinputMirror.h"
 
 namespace corvantis {
 namespace {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "KeyTranslation.h"
 #include "Trigger.h"
+#include "input/KeyTranslation.h"
 
 namespace corvantis {
 namespace {

@@ -5,10 +5,10 @@
 #include <mutex>
 #include <thread>
 
-#include "EvdevTap.h"
 #include "TapFakes.h"
-#include "UinputPoster.h"
-#include "VirtualKeyboard.h"
+#include "input/EvdevTap.h"
+#include "input/UinputPoster.h"
+#include "input/VirtualKeyboard.h"
 
 namespace corvantis {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "KeyTranslation.h"
-#include "KeyTranslator.h"
 #include "Trigger.h"
+#include "input/KeyTranslation.h"
+#include "input/KeyTranslator.h"
 
 namespace corvantis {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "LinuxStandardShortcuts.h"
-#include "ModifierRoleBoard.h"
 #include "TapFakes.h"
-#include "UinputPoster.h"
-#include "VirtualKeyboard.h"
+#include "desktop/LinuxStandardShortcuts.h"
+#include "input/ModifierRoleBoard.h"
+#include "input/UinputPoster.h"
+#include "input/VirtualKeyboard.h"
 
 namespace corvantis {
 namespace {

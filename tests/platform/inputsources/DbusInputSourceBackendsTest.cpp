@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "Fcitx5InputSourceBackend.h"
-#include "KdeInputSourceBackend.h"
 #include "PrivateDbus.h"
+#include "inputsources/Fcitx5InputSourceBackend.h"
+#include "inputsources/KdeInputSourceBackend.h"
 
 namespace corvantis {
 namespace {

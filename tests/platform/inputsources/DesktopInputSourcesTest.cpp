@@ -1,8 +1,8 @@
-#include "DesktopInputSources.h"
+#include "inputsources/DesktopInputSources.h"
 
 #include <gtest/gtest.h>
 
-#include "InputSourceAliases.h"
+#include "inputsources/InputSourceAliases.h"
 
 namespace corvantis {
 namespace {

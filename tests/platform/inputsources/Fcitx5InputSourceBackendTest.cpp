@@ -5,8 +5,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
-#include "Fcitx5InputSourceBackend.h"
 #include "PrivateDbus.h"
+#include "inputsources/Fcitx5InputSourceBackend.h"
 
 namespace corvantis {
 namespace {

@@ -1,12 +1,12 @@
-#include "GnomeInputSourceBackend.h"
+#include "inputsources/GnomeInputSourceBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "GnomeAccelerator.h"
 #include "KeyVocabulary.h"
 #include "Modifiers.h"
+#include "desktop/GnomeAccelerator.h"
 
 namespace corvantis {
 namespace {

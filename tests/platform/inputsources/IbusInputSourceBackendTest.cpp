@@ -1,4 +1,4 @@
-#include "IbusInputSourceBackend.h"
+#include "inputsources/IbusInputSourceBackend.h"
 
 #include <gtest/gtest.h>
 

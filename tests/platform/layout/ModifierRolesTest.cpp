@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "KeyTranslator.h"
 #include "KeyVocabulary.h"
-#include "ModifierRoleBoard.h"
-#include "XkbModifierRoles.h"
+#include "input/KeyTranslator.h"
+#include "input/ModifierRoleBoard.h"
+#include "layout/XkbModifierRoles.h"
 
 namespace corvantis {
 namespace {

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <string>
 
-#include "SessionKeyboardLayout.h"
 #include "TapFakes.h"
+#include "layout/SessionKeyboardLayout.h"
 
 namespace corvantis {
 namespace {

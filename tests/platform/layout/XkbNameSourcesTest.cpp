@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "XkbNameSources.h"
+#include "layout/XkbNameSources.h"
 
 namespace corvantis {
 namespace {

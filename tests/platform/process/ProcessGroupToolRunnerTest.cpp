@@ -1,4 +1,4 @@
-#include "ProcessGroupToolRunner.h"
+#include "process/ProcessGroupToolRunner.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

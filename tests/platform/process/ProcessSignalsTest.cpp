@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "ProcessSignals.h"
 #include "TapFakes.h"
+#include "process/ProcessSignals.h"
 
 namespace corvantis {
 namespace {

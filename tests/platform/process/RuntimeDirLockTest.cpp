@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "RuntimeDirLock.h"
+#include "process/RuntimeDirLock.h"
 
 namespace corvantis {
 namespace {

@@ -1,4 +1,4 @@
-#include "DiagnosticsPage.h"
+#include "diagnostics/DiagnosticsPage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <QStackedWidget>
 
 #include "EventEngine.h"
-#include "EventListModel.h"
-#include "EventListView.h"
 #include "FakeInputDeviceInventory.h"
 #include "KeyboardEvent.h"
 #include "PagesFixture.h"
-#include "Theme.h"
-#include "ToggleSwitch.h"
+#include "diagnostics/EventListModel.h"
+#include "diagnostics/EventListView.h"
+#include "theme/Theme.h"
+#include "widgets/ToggleSwitch.h"
 
 namespace corvantis {
 namespace {

@@ -1,4 +1,4 @@
-#include "ModifierLayoutLine.h"
+#include "diagnostics/ModifierLayoutLine.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <QPushButton>
 
 #include "EventEngine.h"
-#include "KeyCap.h"
-#include "RecorderSheet.h"
 #include "WindowFixture.h"
+#include "rules/KeyCap.h"
+#include "rules/RecorderSheet.h"
 
 namespace corvantis {
 namespace {

@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ActionTile.h"
 #include "EventEngine.h"
-#include "IconText.h"
-#include "RecorderSheet.h"
-#include "RuleEditor.h"
 #include "Store.h"
-#include "TriggerTile.h"
 #include "WindowFixture.h"
+#include "rules/ActionTile.h"
+#include "rules/RecorderSheet.h"
+#include "rules/RuleEditor.h"
+#include "rules/TriggerTile.h"
+#include "widgets/IconText.h"
 
 namespace corvantis {
 namespace {

@@ -1,4 +1,4 @@
-#include "SettingsPage.h"
+#include "settings/SettingsPage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@
 #include <mutex>
 
 #include "DisplayController.h"
-#include "MonitorPicker.h"
 #include "PagesFixture.h"
-#include "SourcePicker.h"
 #include "Store.h"
-#include "Theme.h"
-#include "ToggleSwitch.h"
+#include "settings/MonitorPicker.h"
+#include "settings/SourcePicker.h"
+#include "theme/Theme.h"
+#include "widgets/ToggleSwitch.h"
 
 namespace corvantis {
 namespace {

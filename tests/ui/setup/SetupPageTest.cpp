@@ -1,4 +1,4 @@
-#include "SetupPage.h"
+#include "setup/SetupPage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "EventEngine.h"
 #include "PagesFixture.h"
-#include "PermissionCard.h"
-#include "PrivacyHelp.h"
-#include "PrivacyHelpDialog.h"
+#include "setup/PermissionCard.h"
+#include "setup/PrivacyHelp.h"
+#include "setup/PrivacyHelpDialog.h"
 
 namespace corvantis {
 namespace {

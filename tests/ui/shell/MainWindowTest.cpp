@@ -8,14 +8,14 @@
 #include <QStackedWidget>
 
 #include "EventEngine.h"
-#include "IconText.h"
-#include "NoticeFooter.h"
-#include "RecorderSheet.h"
-#include "RuleEditor.h"
-#include "RuleRow.h"
-#include "Shell.h"
 #include "Store.h"
 #include "WindowFixture.h"
+#include "rules/RecorderSheet.h"
+#include "rules/RuleEditor.h"
+#include "rules/RuleRow.h"
+#include "shell/NoticeFooter.h"
+#include "shell/Shell.h"
+#include "widgets/IconText.h"
 
 namespace corvantis {
 namespace {

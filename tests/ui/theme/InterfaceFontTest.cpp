@@ -9,9 +9,9 @@
 
 #include "Action.h"
 #include "ActionPresentation.h"
-#include "InterfaceFont.h"
-#include "Theme.h"
 #include "WindowFixture.h"
+#include "theme/InterfaceFont.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 namespace {

@@ -10,14 +10,14 @@
 #include <QPainter>
 #include <QSet>
 
-#include "DiagnosticsPage.h"
-#include "Icons.h"
-#include "RulesPage.h"
-#include "SettingsPage.h"
-#include "SetupPage.h"
 #include "Store.h"
-#include "Theme.h"
 #include "WindowFixture.h"
+#include "diagnostics/DiagnosticsPage.h"
+#include "rules/RulesPage.h"
+#include "settings/SettingsPage.h"
+#include "setup/SetupPage.h"
+#include "theme/Icons.h"
+#include "theme/Theme.h"
 
 namespace corvantis {
 namespace {

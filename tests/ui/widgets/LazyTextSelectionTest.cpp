@@ -9,10 +9,10 @@
 #include <QFocusEvent>
 #include <QLabel>
 
-#include "LazyTextSelection.h"
-#include "Theme.h"
 #include "WindowFixture.h"
-#include "WrappedLabel.h"
+#include "theme/Theme.h"
+#include "widgets/LazyTextSelection.h"
+#include "widgets/WrappedLabel.h"
 
 namespace corvantis {
 namespace {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "Theme.h"
 #include "WindowFixture.h"
-#include "WrappedLabel.h"
+#include "theme/Theme.h"
+#include "widgets/WrappedLabel.h"
 
 namespace corvantis {
 namespace {

@@ -1,12 +1,12 @@
-#include "PulseAudioOutput.h"
+#include "audio/PulseAudioOutput.h"
 
 #include <pulse/def.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "PulseConnection.h"
-#include "PulseLibrary.h"
+#include "audio/PulseConnection.h"
+#include "audio/PulseLibrary.h"
 
 namespace corvantis {
 

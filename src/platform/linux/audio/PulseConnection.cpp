@@ -1,6 +1,6 @@
-#include "PulseConnection.h"
+#include "audio/PulseConnection.h"
 
-#include "PulseLibrary.h"
+#include "audio/PulseLibrary.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "PulseLibrary.h"
+#include "audio/PulseLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "CaptureRoute.h"
+#include "desktop/CaptureRoute.h"
 
 #include <QStandardPaths>
 

@@ -1,4 +1,4 @@
-#include "DesktopColourScheme.h"
+#include "desktop/DesktopColourScheme.h"
 
 #include <QDBusError>
 #include <QDBusMessage>

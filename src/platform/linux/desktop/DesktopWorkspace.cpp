@@ -1,4 +1,4 @@
-#include "DesktopWorkspace.h"
+#include "desktop/DesktopWorkspace.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,11 +1,11 @@
-#include "GnomeAccelerator.h"
+#include "desktop/GnomeAccelerator.h"
 
 #include <QString>
 #include <array>
 #include <utility>
 
-#include "KeyCodeByName.h"
 #include "Modifiers.h"
+#include "desktop/KeyCodeByName.h"
 
 namespace corvantis {
 namespace {

@@ -1,11 +1,11 @@
-#include "KWinGlobalShortcuts.h"
+#include "desktop/KWinGlobalShortcuts.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QList>
 
-#include "QtKeyChord.h"
+#include "desktop/QtKeyChord.h"
 
 namespace corvantis {
 

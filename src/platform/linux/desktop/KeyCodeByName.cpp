@@ -1,4 +1,4 @@
-#include "KeyCodeByName.h"
+#include "desktop/KeyCodeByName.h"
 
 #include "Trigger.h"
 

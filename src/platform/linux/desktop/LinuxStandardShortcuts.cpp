@@ -1,4 +1,4 @@
-#include "LinuxStandardShortcuts.h"
+#include "desktop/LinuxStandardShortcuts.h"
 
 #include "KeyVocabulary.h"
 #include "Modifiers.h"

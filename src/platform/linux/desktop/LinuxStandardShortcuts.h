@@ -3,9 +3,9 @@
 #include <QDBusConnection>
 #include <memory>
 
-#include "DesktopSession.h"
-#include "KWinGlobalShortcuts.h"
 #include "StandardShortcuts.h"
+#include "desktop/DesktopSession.h"
+#include "desktop/KWinGlobalShortcuts.h"
 
 namespace corvantis {
 

@@ -1,12 +1,12 @@
-#include "QtKeyChord.h"
+#include "desktop/QtKeyChord.h"
 
 #include <QString>
 #include <Qt>
 #include <array>
 #include <utility>
 
-#include "KeyCodeByName.h"
 #include "Modifiers.h"
+#include "desktop/KeyCodeByName.h"
 
 namespace corvantis {
 namespace {

@@ -1,4 +1,4 @@
-#include "SessionBusInstance.h"
+#include "desktop/SessionBusInstance.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "XdgLoginItems.h"
+#include "desktop/XdgLoginItems.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "ConfigFile.h"
-#include "DesktopEntryExec.h"
-#include "DesktopSession.h"
+#include "desktop/DesktopEntryExec.h"
+#include "desktop/DesktopSession.h"
 
 namespace corvantis {
 

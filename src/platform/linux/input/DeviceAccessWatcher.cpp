@@ -1,4 +1,4 @@
-#include "DeviceAccessWatcher.h"
+#include "input/DeviceAccessWatcher.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>

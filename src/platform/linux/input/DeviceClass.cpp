@@ -1,10 +1,10 @@
-#include "DeviceClass.h"
+#include "input/DeviceClass.h"
 
 #include <libevdev/libevdev.h>
 
 #include <array>
 
-#include "KeyboardKeys.h"
+#include "input/KeyboardKeys.h"
 
 namespace corvantis {
 namespace {

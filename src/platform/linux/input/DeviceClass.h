@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "InputDevice.h"
+#include "input/InputDevice.h"
 
 struct libevdev;
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "InputDevice.h"
+#include "input/InputDevice.h"
 
 namespace corvantis {
 

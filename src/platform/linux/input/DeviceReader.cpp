@@ -1,4 +1,4 @@
-#include "DeviceReader.h"
+#include "input/DeviceReader.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "KeyboardKeys.h"
+#include "input/KeyboardKeys.h"
 
 namespace corvantis {
 namespace {

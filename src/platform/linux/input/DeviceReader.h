@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "DeviceDirectory.h"
-#include "KeyTranslator.h"
 #include "KeyboardEvent.h"
-#include "VirtualKeyboard.h"
+#include "input/DeviceDirectory.h"
+#include "input/KeyTranslator.h"
+#include "input/VirtualKeyboard.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "EvdevDevice.h"
+#include "input/EvdevDevice.h"
 
 #include <fcntl.h>
 #include <libevdev/libevdev.h>
@@ -10,7 +10,7 @@
 #include <climits>
 #include <string_view>
 
-#include "UinputMirror.h"
+#include "input/UinputMirror.h"
 
 namespace corvantis {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "DeviceClass.h"
-#include "InputDevice.h"
-#include "VirtualKeyboardIdentity.h"
+#include "input/DeviceClass.h"
+#include "input/InputDevice.h"
+#include "input/VirtualKeyboardIdentity.h"
 
 struct libevdev;
 

@@ -1,4 +1,4 @@
-#include "EvdevDeviceDirectory.h"
+#include "input/EvdevDeviceDirectory.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "EvdevDevice.h"
+#include "input/EvdevDevice.h"
 
 namespace corvantis {
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "DeviceDirectory.h"
-#include "VirtualKeyboardIdentity.h"
+#include "input/DeviceDirectory.h"
+#include "input/VirtualKeyboardIdentity.h"
 
 namespace corvantis {
 

@@ -1,12 +1,12 @@
-#include "EvdevDeviceInventory.h"
+#include "input/EvdevDeviceInventory.h"
 
 #include <algorithm>
 #include <system_error>
 #include <utility>
 
-#include "EvdevDevice.h"
-#include "EvdevDeviceDirectory.h"
-#include "EvdevTap.h"
+#include "input/EvdevDevice.h"
+#include "input/EvdevDeviceDirectory.h"
+#include "input/EvdevTap.h"
 
 namespace corvantis {
 namespace {

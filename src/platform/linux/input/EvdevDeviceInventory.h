@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "DeviceClass.h"
 #include "InputDeviceInventory.h"
-#include "VirtualKeyboardIdentity.h"
+#include "input/DeviceClass.h"
+#include "input/VirtualKeyboardIdentity.h"
 
 namespace corvantis {
 

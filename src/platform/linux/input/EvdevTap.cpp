@@ -1,9 +1,9 @@
-#include "EvdevTap.h"
+#include "input/EvdevTap.h"
 
 #include <utility>
 
-#include "DeviceReader.h"
-#include "EvdevDeviceDirectory.h"
+#include "input/DeviceReader.h"
+#include "input/EvdevDeviceDirectory.h"
 
 namespace corvantis {
 

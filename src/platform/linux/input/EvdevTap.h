@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include "DeviceDirectory.h"
 #include "EventTap.h"
-#include "ModifierRoleBoard.h"
-#include "VirtualKeyboard.h"
-#include "VirtualKeyboardIdentity.h"
+#include "input/DeviceDirectory.h"
+#include "input/ModifierRoleBoard.h"
+#include "input/VirtualKeyboard.h"
+#include "input/VirtualKeyboardIdentity.h"
 
 namespace corvantis {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "OutputDevice.h"
+#include "input/OutputDevice.h"
 
 namespace corvantis {
 

@@ -1,10 +1,10 @@
-#include "KeyTranslator.h"
+#include "input/KeyTranslator.h"
 
 #include <utility>
 
 #include "KeyEvents.h"
-#include "KeyTranslation.h"
 #include "Modifiers.h"
+#include "input/KeyTranslation.h"
 
 namespace corvantis {
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "KeyboardEvent.h"
-#include "ModifierRoleBoard.h"
-#include "ModifierRoleMap.h"
+#include "input/ModifierRoleBoard.h"
+#include "input/ModifierRoleMap.h"
 
 namespace corvantis {
 

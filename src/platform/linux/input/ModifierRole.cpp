@@ -1,9 +1,9 @@
-#include "ModifierRole.h"
+#include "input/ModifierRole.h"
 
 #include <array>
 
-#include "KeyTranslation.h"
 #include "KeyVocabulary.h"
+#include "input/KeyTranslation.h"
 
 namespace corvantis::ModifierRoles {
 namespace {

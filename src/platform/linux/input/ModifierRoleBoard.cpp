@@ -1,4 +1,4 @@
-#include "ModifierRoleBoard.h"
+#include "input/ModifierRoleBoard.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ModifierRoleMap.h"
+#include "input/ModifierRoleMap.h"
 
 namespace corvantis {
 

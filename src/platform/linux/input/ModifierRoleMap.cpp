@@ -1,6 +1,6 @@
-#include "ModifierRoleMap.h"
+#include "input/ModifierRoleMap.h"
 
-#include "KeyTranslation.h"
+#include "input/KeyTranslation.h"
 
 namespace corvantis {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "ModifierRole.h"
+#include "input/ModifierRole.h"
 
 namespace corvantis {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "OutputDevice.h"
-#include "VirtualKeyboardIdentity.h"
+#include "input/OutputDevice.h"
+#include "input/VirtualKeyboardIdentity.h"
 
 struct libevdev;
 struct libevdev_uinput;

@@ -1,4 +1,4 @@
-#include "UinputMirror.h"
+#include "input/UinputMirror.h"
 
 #include <fcntl.h>
 #include <libevdev/libevdev-uinput.h>
@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "KeyboardKeys.h"
+#include "input/KeyboardKeys.h"
 
 namespace corvantis {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "OutputDevice.h"
+#include "input/OutputDevice.h"
 
 struct libevdev;
 struct libevdev_uinput;

@@ -1,4 +1,4 @@
-#include "UinputPoster.h"
+#include "input/UinputPoster.h"
 
 #include <linux/input-event-codes.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "KeyTranslation.h"
 #include "Modifiers.h"
+#include "input/KeyTranslation.h"
 
 namespace corvantis {
 namespace {

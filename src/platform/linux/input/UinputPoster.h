@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "EventPoster.h"
-#include "ModifierRoleBoard.h"
-#include "VirtualKeyboard.h"
+#include "input/ModifierRoleBoard.h"
+#include "input/VirtualKeyboard.h"
 
 namespace corvantis {
 

@@ -1,9 +1,9 @@
-#include "VirtualKeyboard.h"
+#include "input/VirtualKeyboard.h"
 
 #include <utility>
 
-#include "UinputDevice.h"
-#include "VirtualKeyboardIdentity.h"
+#include "input/UinputDevice.h"
+#include "input/VirtualKeyboardIdentity.h"
 
 namespace corvantis {
 

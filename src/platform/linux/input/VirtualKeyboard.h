@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "OutputDevice.h"
+#include "input/OutputDevice.h"
 
 namespace corvantis {
 

@@ -1,11 +1,11 @@
-#include "DesktopInputSources.h"
+#include "inputsources/DesktopInputSources.h"
 
 #include <algorithm>
 
-#include "Fcitx5InputSourceBackend.h"
-#include "IbusInputSourceBackend.h"
-#include "InputSourceAliases.h"
-#include "KdeInputSourceBackend.h"
+#include "inputsources/Fcitx5InputSourceBackend.h"
+#include "inputsources/IbusInputSourceBackend.h"
+#include "inputsources/InputSourceAliases.h"
+#include "inputsources/KdeInputSourceBackend.h"
 
 namespace corvantis {
 

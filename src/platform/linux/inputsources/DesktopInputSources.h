@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "GnomeInputSourceBackend.h"
-#include "InputSourceBackend.h"
 #include "InputSourceService.h"
+#include "inputsources/GnomeInputSourceBackend.h"
+#include "inputsources/InputSourceBackend.h"
 
 namespace corvantis {
 

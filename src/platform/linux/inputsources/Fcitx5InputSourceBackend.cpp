@@ -1,9 +1,9 @@
-#include "Fcitx5InputSourceBackend.h"
+#include "inputsources/Fcitx5InputSourceBackend.h"
 
 #include <QDBusArgument>
 #include <map>
 
-#include "InputSourceDbus.h"
+#include "inputsources/InputSourceDbus.h"
 
 namespace corvantis {
 

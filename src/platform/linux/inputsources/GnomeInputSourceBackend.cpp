@@ -1,4 +1,4 @@
-#include "GnomeInputSourceBackend.h"
+#include "inputsources/GnomeInputSourceBackend.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "InputSourceBackend.h"
-#include "InputSourceCommand.h"
+#include "inputsources/InputSourceBackend.h"
+#include "inputsources/InputSourceCommand.h"
 
 namespace corvantis {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "InputSourceBackend.h"
-#include "InputSourceCommand.h"
+#include "inputsources/InputSourceBackend.h"
+#include "inputsources/InputSourceCommand.h"
 
 namespace corvantis {
 

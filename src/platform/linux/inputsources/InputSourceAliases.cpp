@@ -1,4 +1,4 @@
-#include "InputSourceAliases.h"
+#include "inputsources/InputSourceAliases.h"
 
 #include <algorithm>
 #include <array>

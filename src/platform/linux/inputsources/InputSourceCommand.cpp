@@ -1,4 +1,4 @@
-#include "InputSourceCommand.h"
+#include "inputsources/InputSourceCommand.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "InputSourceDbus.h"
+#include "inputsources/InputSourceDbus.h"
 
 #include <QDBusConnectionInterface>
 

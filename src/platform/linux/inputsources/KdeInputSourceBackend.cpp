@@ -1,10 +1,10 @@
-#include "KdeInputSourceBackend.h"
+#include "inputsources/KdeInputSourceBackend.h"
 
 #include <QDBusArgument>
 #include <algorithm>
 #include <set>
 
-#include "InputSourceDbus.h"
+#include "inputsources/InputSourceDbus.h"
 
 namespace corvantis {
 

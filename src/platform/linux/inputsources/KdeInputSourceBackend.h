@@ -2,7 +2,7 @@
 
 #include <QDBusConnection>
 
-#include "InputSourceBackend.h"
+#include "inputsources/InputSourceBackend.h"
 
 namespace corvantis {
 

@@ -1,4 +1,4 @@
-#include "SessionKeyboardLayout.h"
+#include "layout/SessionKeyboardLayout.h"
 
 #include <libevdev/libevdev.h>
 
@@ -8,10 +8,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "KeyTranslation.h"
-#include "X11LayoutProperty.h"
-#include "XkbModifierRoles.h"
-#include "XkbNameSources.h"
+#include "input/KeyTranslation.h"
+#include "layout/X11LayoutProperty.h"
+#include "layout/XkbModifierRoles.h"
+#include "layout/XkbNameSources.h"
 
 namespace corvantis {
 namespace {

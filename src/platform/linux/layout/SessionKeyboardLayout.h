@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "ModifierLayout.h"
-#include "ModifierRoleBoard.h"
-#include "XkbNames.h"
+#include "input/ModifierRoleBoard.h"
+#include "layout/XkbNames.h"
 
 class QFileSystemWatcher;
 class QProcess;

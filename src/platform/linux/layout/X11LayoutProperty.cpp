@@ -1,4 +1,4 @@
-#include "X11LayoutProperty.h"
+#include "layout/X11LayoutProperty.h"
 
 #include <xcb/xcb.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "XkbNameSources.h"
+#include "layout/XkbNameSources.h"
 
 namespace corvantis {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "XkbNames.h"
+#include "layout/XkbNames.h"
 
 class QSocketNotifier;
 struct xcb_connection_t;

@@ -1,4 +1,4 @@
-#include "XkbModifierRoles.h"
+#include "layout/XkbModifierRoles.h"
 
 #include <xkbcommon/xkbcommon.h>
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "ModifierRoleMap.h"
-#include "XkbNames.h"
+#include "input/ModifierRoleMap.h"
+#include "layout/XkbNames.h"
 
 namespace corvantis::XkbModifierRoles {
 

@@ -1,4 +1,4 @@
-#include "XkbNameSources.h"
+#include "layout/XkbNameSources.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "XkbNames.h"
+#include "layout/XkbNames.h"
 
 // Reads a keyboard layout's XKB names from where each kind of session keeps them.
 namespace corvantis::XkbNameSources {

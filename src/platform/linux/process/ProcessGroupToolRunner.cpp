@@ -1,4 +1,4 @@
-#include "ProcessGroupToolRunner.h"
+#include "process/ProcessGroupToolRunner.h"
 
 #include <fcntl.h>
 #include <poll.h>

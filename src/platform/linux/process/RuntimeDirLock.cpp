@@ -1,4 +1,4 @@
-#include "RuntimeDirLock.h"
+#include "process/RuntimeDirLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
