@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -81,12 +82,21 @@ void DeviceReader::run() {
         fds.push_back({keyboard_->feedbackFd(), POLLIN, 0});
         for (const auto& source : sources_)
             fds.push_back({source->device->fd(), POLLIN, 0});
+        // The hook's descriptors go last, after the sources' fixed places.
+        std::array<pollfd, ReaderHook::maxDescriptors> hooked{};
+        const std::size_t hookCount = hook_ ? std::min(hook_->watch(hooked.data()), hooked.size()) : 0;
+        fds.insert(fds.end(), hooked.begin(), hooked.begin() + static_cast<std::ptrdiff_t>(hookCount));
 
         const int ready = ::poll(fds.data(), fds.size(), pollTimeout());
         if (ready < 0 && errno != EINTR)
             return;
         if (fds[0].revents)
             return;
+        if (hookCount > 0) {
+            const pollfd* first = fds.data() + (fds.size() - hookCount);
+            if (std::any_of(first, first + hookCount, [](const pollfd& fd) { return fd.revents != 0; }))
+                hook_->ready(first, hookCount);
+        }
         // Sources may be added below; only the ones polled have revents to look at.
         const std::size_t polled = sources_.size();
         for (std::size_t i = 0; i < polled; ++i) {

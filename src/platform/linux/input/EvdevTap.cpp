@@ -32,6 +32,7 @@ bool EvdevTap::install(Handler handler, Settled settled) {
     reader_ =
         std::make_unique<DeviceReader>(directories_(), keyboard_, std::move(handler), std::move(settled));
     reader_->followModifierRoles(modifierRoles_);
+    reader_->setHook(hook_);
     if (reader_->start())
         return true;
     reader_.reset();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "input/EventBatch.h"
 #include "input/OutputDevice.h"
 #include "input/VirtualKeyboardIdentity.h"
 
@@ -30,10 +31,11 @@ class UinputDevice : public OutputDevice {
     bool readFeedback(input_event& event) override;
 
   private:
-    UinputDevice(int fd, libevdev_uinput* device) : fd_(fd), device_(device) {}
+    UinputDevice(int fd, libevdev_uinput* device);
 
     int fd_;
     libevdev_uinput* device_;
+    EventBatch batch_;
 };
 
 }  // namespace corvantis

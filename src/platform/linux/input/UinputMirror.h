@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "input/EventBatch.h"
 #include "input/OutputDevice.h"
 
 struct libevdev;
@@ -34,10 +35,11 @@ class UinputMirror : public OutputDevice {
     bool readFeedback(input_event&) override { return false; }
 
   private:
-    UinputMirror(int fd, libevdev_uinput* device) : fd_(fd), device_(device) {}
+    UinputMirror(int fd, libevdev_uinput* device);
 
     int fd_;
     libevdev_uinput* device_;
+    EventBatch batch_;
 };
 
 }  // namespace corvantis
