@@ -132,6 +132,9 @@ void LayoutChecks::capsAsControl() {
 
 void LayoutChecks::recordingCapsAsControl() {
     onMain([&] { session_.recordNext(); });
+    // The recording reaches the input service a moment after it starts here (a person takes longer
+    // to press the key).
+    std::this_thread::sleep_for(settleTime);
     keyboard_.chord({KEY_CAPSLOCK}, KEY_C);
     const auto got = output_.collect(2, outputTimeout, quietSpell);
     const auto recorded = onMain([&] { return session_.recorded(); });

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "KeyboardChecks.h"
 #include "LatencyBench.h"
 #include "LayoutChecks.h"
+#include "ServiceGuest.h"
 #include "SignalChecks.h"
 #include "process/ProcessSignals.h"
 
@@ -50,6 +52,12 @@ int runLatencyBench(int argc, char** argv) {
     return measured ? 0 : 1;
 }
 
+// corvantisd of the same build tree.
+std::string servicePath() {
+    const std::string self = executablePath();
+    return self.substr(0, self.rfind('/')) + "/../../src/service/corvantisd";
+}
+
 int runTapChild(corvantis::vmtest::GuestSession& session) {
     // As the application sets itself up: stops ignored, termination through the event loop.
     corvantis::ProcessSignals::ignoreJobControlStops();
@@ -66,6 +74,19 @@ int main(int argc, char** argv) {
     ::signal(SIGALRM, onWatchdog);
     if (argc > 1 && std::strcmp(argv[1], "--latency") == 0)
         return runLatencyBench(argc, argv);
+    // The keyboards are the input service's; the checks' program is its client, as the shipped one is.
+    // A child started for a check finds the service its parent started.
+    std::unique_ptr<corvantis::vmtest::ServiceGuest> service;
+    if (argc == 1) {
+        ::alarm(240);
+        std::string error;
+        service = corvantis::vmtest::ServiceGuest::start(servicePath(), error);
+        if (!service) {
+            std::printf("VMTEST RESULT: FAIL the input service could not be set up: %s\n", error.c_str());
+            std::fflush(stdout);
+            return 1;
+        }
+    }
     QCoreApplication app(argc, argv);
     // The session reads its keyboard layout from a file the layout checks change.
     qputenv("CORVANTIS_KEYBOARD_DEFAULTS",
@@ -76,7 +97,6 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bench-remapper") == 0)
         return corvantis::vmtest::runBenchRemapper(session);
 
-    ::alarm(240);
     corvantis::vmtest::CheckList checks;
     std::thread driver([&] {
         corvantis::vmtest::KeyboardChecks(session, checks, executablePath()).run();
