@@ -1,5 +1,6 @@
 #include "ClientConnection.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <utility>
@@ -45,6 +46,13 @@ ClientConnection::~ClientConnection() {
     readNotifier_.setEnabled(false);
     writeNotifier_.setEnabled(false);
     ::close(fd_);
+}
+
+bool ClientConnection::hungUp() const {
+    if (ended_)
+        return true;
+    pollfd state{fd_, 0, 0};
+    return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 void ClientConnection::send(std::span<const std::uint8_t> message) {

@@ -38,6 +38,8 @@ class ClientConnection : public QObject {
     int fd() const { return fd_; }
     uid_t uid() const { return peer_.uid; }
     bool greeted() const { return greeted_; }
+    // The program has gone, whether or not its end has been read yet.
+    bool hungUp() const;
 
     // A control message (welcome, status, device list), sent now or as soon as the socket takes it.
     void send(std::span<const std::uint8_t> message);

@@ -73,14 +73,25 @@ void InputService::accept() {
 }
 
 void InputService::decide(int fd, const service::PeerCredentials& peer) {
+    // A program that has just gone may not have been read to its end yet; it is not in the way.
+    if (client_ && client_->hungUp())
+        clientGone();
     if (const auto refusal = ClientPolicy::refusal(peer.uid, seat_.state(), client_ != nullptr)) {
         refuse(fd, *refusal);
         return;
     }
     client_ = std::make_unique<ClientConnection>(fd, peer, core_, devices_);
+    const std::uint64_t serial = ++clientSerial_;
     connect(client_.get(), &ClientConnection::greetedNow, this, &InputService::greeted);
-    // Later, not from inside the connection's own handler.
-    connect(client_.get(), &ClientConnection::gone, this, &InputService::clientGone, Qt::QueuedConnection);
+    // Later, not from inside the connection's own handler; by then another may have taken its place
+    // (even at the same address, hence the number).
+    connect(
+        client_.get(), &ClientConnection::gone, this,
+        [this, serial] {
+            if (client_ && clientSerial_ == serial)
+                clientGone();
+        },
+        Qt::QueuedConnection);
 }
 
 void InputService::decideWaiting() {

@@ -61,6 +61,7 @@ class InputService : public QObject {
     ClientConnection::DeviceLister devices_;
     QSocketNotifier listener_;
     std::unique_ptr<ClientConnection> client_;
+    std::uint64_t clientSerial_ = 0;
     std::vector<Waiting> waiting_;
     // Refused peers, kept a moment so they read why before the connection ends (a socket closed
     // with their hello unread would reset the connection and lose the answer).

@@ -13,25 +13,38 @@ RoutingCore::RoutingCore()
       }) {}
 
 RoutingCore::RoutingCore(std::shared_ptr<VirtualKeyboard> keyboard, TapFactory tap)
-    : keyboard_(std::move(keyboard)), tap_(tap(keyboard_, roles_)) {}
+    : keyboard_(std::move(keyboard)), tap_(tap(keyboard_, roles_)) {
+    tap_->keepKeyboardOpen(true);
+}
 
 RoutingCore::~RoutingCore() {
     stop();
 }
 
+void RoutingCore::publish(std::shared_ptr<const RouterSnapshot> snapshot) {
+    snapshot_ = std::move(snapshot);
+    if (router_)
+        router_->publish(snapshot_);
+}
+
 bool RoutingCore::start(int clientFd) {
     stop();
+    router_ = std::make_unique<KeyRouter>();
+    if (snapshot_)
+        router_->publish(snapshot_);
     typist_ = std::make_unique<Typist>(keyboard_, roles_, chords_);
     channel_ = std::make_unique<EffectChannel>(clientFd, *typist_);
     tap_->setReaderHook(channel_.get());
     EffectChannel& channel = *channel_;
+    KeyRouter& router = *router_;
     const bool installed = tap_->install(
-        [this, &channel](const KeyboardEvent& event) { return router_.receive(event, channel); },
+        [&router, &channel](const KeyboardEvent& event) { return router.receive(event, channel); },
         [&channel] { channel.settle(); });
     if (installed)
         return true;
     channel_.reset();
     typist_.reset();
+    router_.reset();
     return false;
 }
 

@@ -34,13 +34,14 @@ class RoutingCore {
     // Grabs the keyboards for the client at `clientFd`. False, holding nothing, when the virtual
     // keyboard cannot be made.
     bool start(int clientFd);
-    // Lets go of every grab and releases every key held on the virtual keyboard. When it returns,
-    // the reader has stopped.
+    // Lets go of every grab and releases every key held on the virtual keyboard, which stays for the
+    // next start (a desktop sees no keyboard come and go at every lock or restart of the program).
+    // When it returns, the reader has stopped.
     void stop();
     bool running() const { return channel_ != nullptr; }
 
-    // What the router and the typist follow from the next event on; any time.
-    void publish(std::shared_ptr<const RouterSnapshot> snapshot) { router_.publish(std::move(snapshot)); }
+    // What the router follows from the next event on; any time (kept for the next start while stopped).
+    void publish(std::shared_ptr<const RouterSnapshot> snapshot);
     void setRoles(std::shared_ptr<const ModifierRoleMap> roles) { roles_->publish(std::move(roles)); }
     void setChords(std::shared_ptr<const ChordTable> chords) { chords_.publish(std::move(chords)); }
     void requestInputSwitch(std::uint64_t press);
@@ -53,7 +54,10 @@ class RoutingCore {
     std::shared_ptr<VirtualKeyboard> keyboard_;
     std::shared_ptr<ModifierRoleBoard> roles_ = std::make_shared<ModifierRoleBoard>();
     ChordBoard chords_;
-    KeyRouter router_;
+    std::shared_ptr<const RouterSnapshot> snapshot_;
+    // Made afresh at every start: what a router decided on its own (an emergency pause, a recording it
+    // ended) belongs to the client and the session it routed for.
+    std::unique_ptr<KeyRouter> router_;
     std::unique_ptr<EvdevTap> tap_;
     std::unique_ptr<Typist> typist_;
     std::unique_ptr<EffectChannel> channel_;

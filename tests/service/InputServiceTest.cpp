@@ -163,6 +163,38 @@ TEST_F(InputServiceTest, AFiredRuleIsTypedByTheServiceRightAfterItsKeyAndReaches
     ASSERT_TRUE(spinUntil([&] { return program.actions.size() == 2; }));
 }
 
+// What the program published before it connected is what the service routes with.
+TEST_F(InputServiceTest, RulesSetBeforeConnectingAreRoutedAndAProgramThatGoesMakesRoomForTheNext) {
+    Program& first = serve({});
+    // Its emergency pause is its own: the next program starts unpaused.
+    board->press(KEY_LEFTCTRL);
+    board->press(KEY_LEFTSHIFT);
+    board->press(KEY_LEFTMETA);
+    board->press(KEY_ESC);
+    board->release(KEY_ESC);
+    board->release(KEY_LEFTMETA);
+    board->release(KEY_LEFTSHIFT);
+    board->release(KEY_LEFTCTRL);
+    ASSERT_TRUE(spinUntil([&] { return first.engine.paused(); }));
+    first.engine.stop();
+    ASSERT_TRUE(spinUntil([&] { return !service->hasClient(); }));
+    // A reader started again finds the keyboards afresh; the test's folder hands out a new one.
+    board = &boards.emplace_back("/dev/input/event9");
+    hub->plug(board->device());
+    auto& program = *programs.emplace_back(std::make_unique<Program>(socket));
+    program.engine.setRules({rule(Trigger(Trigger::Kind::key, KeyCode::f1, Modifiers::shift), Action::copy)});
+    program.engine.start();
+    ASSERT_TRUE(spinUntil([&] { return program.tap.state() == RemoteRouter::State::serving; }));
+    ASSERT_TRUE(spinUntil([&] { return board->state->grabbed.load(); }));
+    spinUntil([] { return false; }, 100ms);
+    recording->take();
+    board->press(KEY_LEFTSHIFT);
+    board->press(KEY_F1);
+    board->release(KEY_F1);
+    board->release(KEY_LEFTSHIFT);
+    ASSERT_TRUE(spinUntil([&] { return program.actions.size() == 1; }));
+}
+
 TEST_F(InputServiceTest, ALockedSessionOrAnotherInFrontGetsThePlainKeyboardUntilItIsBack) {
     Program& program = serve({rule(Trigger(Trigger::Kind::key, KeyCode::f1, 0), Action::copy)});
     board->press(KEY_A);

@@ -20,6 +20,7 @@
 #include "MainThread.h"
 #include "Modifiers.h"
 #include "OutputWaits.h"
+#include "ServiceChecks.h"
 #include "TapChild.h"
 #include "input/VirtualKeyboardIdentity.h"
 
@@ -66,8 +67,9 @@ std::string micros(std::int64_t nanoseconds) {
 
 }  // namespace
 
-KeyboardChecks::KeyboardChecks(GuestSession& session, CheckList& checks, std::string self)
-    : session_(session), checks_(checks), self_(std::move(self)) {
+KeyboardChecks::KeyboardChecks(GuestSession& session, CheckList& checks, std::string self,
+                               ServiceGuest& service)
+    : session_(session), checks_(checks), service_(service), self_(std::move(self)) {
     rules_.copy = makeRule("F1 copies", Trigger(Trigger::Kind::key, KeyCode::f1, 0), Action::copy);
     rules_.tap = makeRule("Right Alt tap", Trigger(Trigger::Kind::rightOption, KeyCode::rightOption, 0),
                           Action::shortcut,
@@ -113,6 +115,7 @@ void KeyboardChecks::run() {
     hotPlug();
     unplugMidHold();
     DeviceChecks(checks_, *virtual_, [this] { return matches(rules_.media); }).run();
+    ServiceChecks({session_, checks_, service_, *keyboard_, *direct_, *virtual_, self_}).run();
     stalledMainThread();
     hungSoundServer();
     latency();

@@ -99,8 +99,11 @@ bool LayoutChecks::useOptions(const std::string& options) {
             return session_.modifierLayout() ? session_.modifierLayout()->report().options
                                              : std::string("(no layout)");
         });
-        if (seen == options)
+        if (seen == options) {
+            // The roles reach the input service over its socket right after.
+            std::this_thread::sleep_for(settleTime);
             return true;
+        }
         std::this_thread::sleep_for(100ms);
     }
     return checks_.check(false, "the session reads the changed keyboard defaults",

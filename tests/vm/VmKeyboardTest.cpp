@@ -19,9 +19,11 @@
 #include "CheckList.h"
 #include "GuestPlatform.h"
 #include "GuestSession.h"
+#include "KeyVocabulary.h"
 #include "KeyboardChecks.h"
 #include "LatencyBench.h"
 #include "LayoutChecks.h"
+#include "Modifiers.h"
 #include "ServiceGuest.h"
 #include "SignalChecks.h"
 #include "process/ProcessSignals.h"
@@ -58,12 +60,28 @@ std::string servicePath() {
     return self.substr(0, self.rfind('/')) + "/../../src/service/corvantisd";
 }
 
-int runTapChild(corvantis::vmtest::GuestSession& session) {
+int runTapChild(corvantis::vmtest::GuestSession& session, bool shiftF1Copies) {
     // As the application sets itself up: stops ignored, termination through the event loop.
     corvantis::ProcessSignals::ignoreJobControlStops();
     corvantis::TerminationSignals termination([] { QCoreApplication::quit(); });
+    if (shiftF1Copies) {
+        corvantis::Rule copy;
+        copy.name = "Shift F1 copies";
+        copy.enabled = true;
+        copy.trigger = corvantis::Trigger(corvantis::Trigger::Kind::key, corvantis::KeyCode::f1,
+                                          corvantis::Modifiers::shift);
+        copy.action = corvantis::Action::copy;
+        session.setRules({copy});
+    }
     session.engine().start();
-    std::printf(session.engine().running() ? "READY\n" : "FAILED\n");
+    // Ready once the service serves it.
+    for (int i = 0; i < 250 && session.engine().status() != QStringLiteral("Listening · all keyboards");
+         ++i) {
+        QCoreApplication::processEvents();
+        ::usleep(20000);
+    }
+    std::printf(session.engine().status() == QStringLiteral("Listening · all keyboards") ? "READY\n"
+                                                                                         : "FAILED\n");
     std::fflush(stdout);
     return QCoreApplication::exec();
 }
@@ -93,13 +111,13 @@ int main(int argc, char** argv) {
             corvantis::vmtest::LayoutChecks::prepareDefaultsFile().toLocal8Bit());
     corvantis::vmtest::GuestSession session(corvantis::vmtest::makeGuestPlatform());
     if (argc > 1 && std::strcmp(argv[1], "--tap-child") == 0)
-        return runTapChild(session);
+        return runTapChild(session, argc > 2 && std::strcmp(argv[2], "--shift-f1-copies") == 0);
     if (argc > 1 && std::strcmp(argv[1], "--bench-remapper") == 0)
         return corvantis::vmtest::runBenchRemapper(session);
 
     corvantis::vmtest::CheckList checks;
     std::thread driver([&] {
-        corvantis::vmtest::KeyboardChecks(session, checks, executablePath()).run();
+        corvantis::vmtest::KeyboardChecks(session, checks, executablePath(), *service).run();
         corvantis::vmtest::SignalChecks(checks, executablePath()).run();
         QMetaObject::invokeMethod(
             &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

@@ -44,7 +44,8 @@ void EvdevTap::remove() {
         return;
     reader_->stop();
     reader_.reset();
-    keyboard_->close();
+    if (!keepKeyboard_)
+        keyboard_->close();
 }
 
 std::size_t EvdevTap::grabbedCount() const {

@@ -41,6 +41,9 @@ class EvdevTap : public EventTap {
 
     // Waited for by the reader beside the devices (not owned). Before install().
     void setReaderHook(ReaderHook* hook) { hook_ = hook; }
+    // remove() leaves the virtual keyboard in place (every key on it released) for the next install();
+    // by default it goes with the tap.
+    void keepKeyboardOpen(bool keep) { keepKeyboard_ = keep; }
 
     // Main thread only. The handler and `settled` run on the reader thread.
     bool install(Handler handler, Settled settled) override;
@@ -61,6 +64,7 @@ class EvdevTap : public EventTap {
     DirectoryFactory directories_;
     std::shared_ptr<const ModifierRoleBoard> modifierRoles_;
     ReaderHook* hook_ = nullptr;
+    bool keepKeyboard_ = false;
     std::unique_ptr<DeviceReader> reader_;
 };
 
