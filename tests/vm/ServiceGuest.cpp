@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,15 +213,28 @@ bool ServiceGuest::seat(const std::string& line) {
            readLine(logindOut_, 5s) == "OK";
 }
 
+void ServiceGuest::stopService() {
+    stop(service_);
+}
+
+bool ServiceGuest::restartService(std::string& error) {
+    stopService();
+    return startService(servicePath_, error);
+}
+
 bool ServiceGuest::startService(const std::string& path, std::string& error) {
+    servicePath_ = path;
     const std::string folder = std::string(scratch) + "/corvantis";
     std::filesystem::create_directories(folder);
     ::chown(folder.c_str(), serviceUser, serviceGroup);
     socket_ = folder + "/socket";
+    ::unlink(socket_.c_str());
     ::setenv("CORVANTIS_SERVICE_SOCKET", socket_.c_str(), 1);
     const gid_t input = inputGroup_;
     service_ = ::fork();
     if (service_ == 0) {
+        // The unit's Nice=, set while still allowed to raise it.
+        ::setpriority(PRIO_PROCESS, 0, -15);
         const gid_t groups[] = {input};
         if (::setgroups(1, groups) != 0 || ::setresgid(serviceGroup, serviceGroup, serviceGroup) != 0 ||
             ::setresuid(serviceUser, serviceUser, serviceUser) != 0)

@@ -26,6 +26,10 @@ class ServiceGuest {
 
     // One line to logind's stand-in ("active UID", "none", "lock", "unlock"); true once it is out.
     bool seat(const std::string& line);
+    // Ends the service (SIGTERM, as systemd stops it) and starts a fresh one (the latency bench's
+    // blocks each measure a fresh process).
+    void stopService();
+    bool restartService(std::string& error);
     pid_t servicePid() const { return service_; }
     gid_t inputGroup() const { return inputGroup_; }
     const std::string& socket() const { return socket_; }
@@ -37,6 +41,7 @@ class ServiceGuest {
     bool startBus(std::string& error);
     bool startLogind(std::string& error);
     bool startService(const std::string& path, std::string& error);
+    std::string servicePath_;
 
     pid_t bus_ = -1;
     pid_t logind_ = -1;

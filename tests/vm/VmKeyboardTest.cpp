@@ -1,8 +1,8 @@
 // The guest side of scripts/vm-test.sh: drives the real Linux keyboard path inside a virtual machine
 // with a real kernel and prints one verdict per check, then "VMTEST RESULT: PASS" or "FAIL". Run with
 // --tap-child it is the process that the kill check starts and kills: it only runs the tap. Run with
-// --latency [--keyd=PATH] it measures remappers from outside instead (bench/vm-latency.sh), starting
-// itself with --bench-remapper as the Corvantis one.
+// --latency [--keyd=PATH] it measures remappers from outside instead (bench/vm-latency.sh), the
+// shipped input service and program as the Corvantis one.
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "BenchRemapper.h"
 #include "CheckList.h"
 #include "GuestPlatform.h"
 #include "GuestSession.h"
@@ -43,10 +42,9 @@ std::string executablePath() {
     return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : std::string();
 }
 
-int runLatencyBench(int argc, char** argv) {
-    // Startup of every block's remapper is slow under emulation; the whole run stays bounded.
-    ::alarm(1500);
-    corvantis::vmtest::LatencyBench bench(executablePath(), std::vector<std::string>(argv + 2, argv + argc));
+int runLatencyBench(int argc, char** argv, corvantis::vmtest::ServiceGuest& service) {
+    corvantis::vmtest::LatencyBench bench(executablePath(), service,
+                                          std::vector<std::string>(argv + 2, argv + argc));
     const bool measured = bench.run();
     std::printf(measured ? "VMTEST RESULT: PASS\n"
                          : "VMTEST RESULT: FAIL the latency could not be measured\n");
@@ -90,13 +88,13 @@ int runTapChild(corvantis::vmtest::GuestSession& session, bool shiftF1Copies) {
 
 int main(int argc, char** argv) {
     ::signal(SIGALRM, onWatchdog);
-    if (argc > 1 && std::strcmp(argv[1], "--latency") == 0)
-        return runLatencyBench(argc, argv);
     // The keyboards are the input service's; the checks' program is its client, as the shipped one is.
     // A child started for a check finds the service its parent started.
     std::unique_ptr<corvantis::vmtest::ServiceGuest> service;
-    if (argc == 1) {
-        ::alarm(240);
+    const bool latency = argc > 1 && std::strcmp(argv[1], "--latency") == 0;
+    if (argc == 1 || latency) {
+        // Startup of every block's remapper is slow under emulation; the whole run stays bounded.
+        ::alarm(latency ? 1500 : 240);
         std::string error;
         service = corvantis::vmtest::ServiceGuest::start(servicePath(), error);
         if (!service) {
@@ -104,6 +102,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             return 1;
         }
+        if (latency)
+            return runLatencyBench(argc, argv, *service);
     }
     QCoreApplication app(argc, argv);
     // The session reads its keyboard layout from a file the layout checks change.
@@ -112,8 +112,6 @@ int main(int argc, char** argv) {
     corvantis::vmtest::GuestSession session(corvantis::vmtest::makeGuestPlatform());
     if (argc > 1 && std::strcmp(argv[1], "--tap-child") == 0)
         return runTapChild(session, argc > 2 && std::strcmp(argv[2], "--shift-f1-copies") == 0);
-    if (argc > 1 && std::strcmp(argv[1], "--bench-remapper") == 0)
-        return corvantis::vmtest::runBenchRemapper(session);
 
     corvantis::vmtest::CheckList checks;
     std::thread driver([&] {

@@ -60,6 +60,15 @@ void DeviceReader::stop() {
         [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
         thread_.join();
     }
+    // The desktop gets every key up and every device back first; taking the mirrors down (tens of
+    // milliseconds each under emulation) comes after.
+    keyboard_->releaseAll();
+    for (auto& source : sources_) {
+        if (source->grabbed && !source->gone) {
+            source->device->ungrab();
+            source->grabbed = false;
+        }
+    }
     for (auto& source : sources_)
         drop(*source);
     pruneGone();
@@ -76,6 +85,9 @@ void DeviceReader::stop() {
 void DeviceReader::run() {
     std::vector<pollfd> fds;
     for (;;) {
+        // What the last turn wrote goes out before the wait, together: one write per device, every
+        // frame in order.
+        flushOutputs();
         fds.clear();
         fds.push_back({wakeFd_, POLLIN, 0});
         fds.push_back({directory_->watchFd(), POLLIN, 0});
@@ -115,6 +127,14 @@ void DeviceReader::run() {
                 tryGrab(*source);
         }
         pruneGone();
+    }
+}
+
+void DeviceReader::flushOutputs() {
+    keyboard_->flush();
+    for (const auto& source : sources_) {
+        if (source->mirror)
+            source->mirror->flush();
     }
 }
 

@@ -93,6 +93,7 @@ class DeviceReader {
     void handleKey(Source& source, unsigned code, int value);
     void toMirror(Source& source, unsigned type, unsigned code, int value);
     void endFrame(Source& source);
+    void flushOutputs();
     bool prepareMirror(Source& source);
     void seedMirror(Source& source);
     void announceDropped();

@@ -16,7 +16,7 @@ bool EventBatch::add(unsigned type, unsigned code, int value) {
     event.type = static_cast<std::uint16_t>(type);
     event.code = static_cast<std::uint16_t>(code);
     event.value = value;
-    return type != EV_SYN || code != SYN_REPORT || flush();
+    return true;
 }
 
 bool EventBatch::flush() {

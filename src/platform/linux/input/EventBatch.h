@@ -7,9 +7,9 @@
 
 namespace corvantis {
 
-// The events of one frame on their way to a uinput device, written with one system call when the
-// frame ends (SYN_REPORT) instead of one call per event. A frame longer than the batch goes out in
-// pieces, in order.
+// Events on their way to a uinput device, written with one system call at flush() (the reader flushes
+// once it has handled everything its devices had to read) instead of one call per event. More than
+// the batch holds goes out in pieces, in order.
 class EventBatch {
   public:
     explicit EventBatch(int fd) : fd_(fd) {}

@@ -67,7 +67,7 @@ UinputDevice::~UinputDevice() {
     ::close(fd_);
 }
 
-// Each frame goes out in one write.
+// Gathered until the reader flushes.
 bool UinputDevice::write(unsigned type, unsigned code, int value) {
     return batch_.add(type, code, value);
 }

@@ -27,6 +27,7 @@ class UinputDevice : public OutputDevice {
     UinputDevice& operator=(const UinputDevice&) = delete;
 
     bool write(unsigned type, unsigned code, int value) override;
+    bool flush() override { return batch_.flush(); }
     int feedbackFd() const override { return fd_; }
     bool readFeedback(input_event& event) override;
 

@@ -90,7 +90,7 @@ UinputMirror::~UinputMirror() {
     ::close(fd_);
 }
 
-// Each frame goes out in one write.
+// Gathered until the reader flushes.
 bool UinputMirror::write(unsigned type, unsigned code, int value) {
     return batch_.add(type, code, value);
 }

@@ -30,6 +30,7 @@ class UinputMirror : public OutputDevice {
     UinputMirror& operator=(const UinputMirror&) = delete;
 
     bool write(unsigned type, unsigned code, int value) override;
+    bool flush() override { return batch_.flush(); }
     // The desktop has nothing to send back: the copy carries no LEDs.
     int feedbackFd() const override { return -1; }
     bool readFeedback(input_event&) override { return false; }

@@ -28,6 +28,7 @@ bool VirtualKeyboard::isOpen() const {
 
 void VirtualKeyboard::close() {
     releaseAll();
+    flush();
     device_.reset();
 }
 
@@ -43,6 +44,10 @@ bool VirtualKeyboard::sync() {
     return device_ && device_->write(EV_SYN, SYN_REPORT, 0);
 }
 
+bool VirtualKeyboard::flush() {
+    return device_ && device_->flush();
+}
+
 bool VirtualKeyboard::isDown(unsigned code) const {
     return code < KEY_CNT && down_.test(code);
 }
@@ -52,14 +57,17 @@ bool VirtualKeyboard::tapNeutralKey() {
 }
 
 void VirtualKeyboard::releaseAll() {
-    if (down_.none())
+    if (down_.none()) {
+        flush();
         return;
+    }
     for (unsigned code = 0; code < KEY_CNT; ++code) {
         if (down_.test(code) && device_)
             device_->write(EV_KEY, code, 0);
     }
     down_.reset();
     sync();
+    flush();
 }
 
 int VirtualKeyboard::feedbackFd() const {

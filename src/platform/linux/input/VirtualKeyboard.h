@@ -43,6 +43,8 @@ class VirtualKeyboard {
     bool key(unsigned code, int value);
     // Ends a frame (SYN_REPORT).
     bool sync();
+    // Sends what was written since the last flush.
+    bool flush();
     bool isDown(unsigned code) const;
     // A press and release of neutralKey, each in a frame of its own.
     bool tapNeutralKey();
