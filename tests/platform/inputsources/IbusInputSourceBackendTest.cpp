@@ -83,11 +83,14 @@ TEST(IbusInputSourceBackendTest, DaemonAbsentOrSilentGivesNothing) {
 struct HangulSetUp {
     const char* label;
     QStringList settings;
+    // What g k s type after the engine's own Latin/Hangul key ("^", Shift+Space).
+    const char* afterOwnKey;
 };
 
 class IbusHangulModeTest : public ::testing::TestWithParam<HangulSetUp> {};
 
-// Whatever mode ibus-hangul would start its engine in, each switch to it ends in Hangul mode.
+// Whatever mode ibus-hangul would start its engine in, each switch to it ends in Hangul mode. The
+// engine's own key still does what the user set it up to do, and the next switch undoes it.
 TEST_P(IbusHangulModeTest, TheKoreanSourceTypesHangulAndTheEnglishOneLatin) {
     IbusTestSession session(GetParam().settings);
     if (!session.skipReason().empty()) {
@@ -103,33 +106,20 @@ TEST_P(IbusHangulModeTest, TheKoreanSourceTypesHangulAndTheEnglishOneLatin) {
     EXPECT_TRUE(backend.select("xkb:us::eng"));
     EXPECT_EQ(field.type("gks ").toStdString(), "한 gks ");
     EXPECT_TRUE(backend.select("hangul"));
-    EXPECT_EQ(field.type("gks ").toStdString(), "한 gks 한 ");
-}
-
-INSTANTIATE_TEST_SUITE_P(Settings, IbusHangulModeTest,
-                         ::testing::Values(HangulSetUp{"starts_in_latin_mode", {}},
-                                           HangulSetUp{"starts_in_hangul_mode",
-                                                       {"initial-input-mode='hangul'"}},
-                                           HangulSetUp{"has_no_latin_mode", {"disable-latin-mode=true"}}),
-                         [](const auto& info) { return std::string(info.param.label); });
-
-// The user's own Latin/Hangul key ("^", Shift+Space) still works, and the next switch to the Korean
-// source lands in Hangul mode again.
-TEST(IbusHangulModeTest, TheEnginesOwnLatinKeyIsLeftToTheUser) {
-    IbusTestSession session;
-    if (!session.skipReason().empty()) {
-        GTEST_SKIP() << session.skipReason();
-    }
-    IbusInputSourceBackend backend(session.runner());
-    IbusTextField field(session.address());
-    ASSERT_TRUE(field.focused());
-
-    EXPECT_TRUE(backend.select("hangul"));
-    EXPECT_EQ(field.type("^gks ").toStdString(), "gks ");
+    const std::string typed = "한 gks " + std::string(GetParam().afterOwnKey);
+    EXPECT_EQ(field.type("^gks ").toStdString(), typed);
     EXPECT_TRUE(backend.select("xkb:us::eng"));
     EXPECT_TRUE(backend.select("hangul"));
-    EXPECT_EQ(field.type("gks ").toStdString(), "gks 한 ");
+    EXPECT_EQ(field.type("gks ").toStdString(), typed + "한 ");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, IbusHangulModeTest,
+    ::testing::Values(HangulSetUp{"starts_in_latin_mode", {}, "gks "},
+                      HangulSetUp{"starts_in_hangul_mode", {"initial-input-mode='hangul'"}, "gks "},
+                      // The engine's key has no Latin mode to go to.
+                      HangulSetUp{"has_no_latin_mode", {"disable-latin-mode=true"}, "한 "}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // With no application focused IBus keeps the engine for the next one that is, in the mode it was put in.
 TEST(IbusHangulModeTest, ASwitchWithNothingFocusedHoldsForTheNextField) {
