@@ -82,8 +82,11 @@ toggle_to() {
     until_true "$patience" switched_notice_shown || return 1
     sleep 2
 }
+# field_fails WHY: the cell fails, with what the field holds, the session's source and the field's focus.
 field_fails() {
-    fails inputToggle "$1; the field holds '$(field_text)'; the session's source is '$(field_session_source)'; the field said: $(grep -v '^text: ' "$dir/textfield.log" | tail -4 | tr '\n' '|')"
+    local said
+    said=$(grep -v '^text: ' "$dir/textfield.log" | tail -4 | tr '\n' '|')
+    fails inputToggle "$1; the field holds '$(field_text)'; the session's source is '$(field_session_source)'; the field said: $said"
 }
 check_typed_input_toggle() {
     if ! start_text_field; then
@@ -94,7 +97,7 @@ check_typed_input_toggle() {
     local before
     before=$(field_text)
     if ! toggle_to "$(korean_source)"; then
-        field_fails "after the toggle the session did not report $(korean_source), or the program did not say so"
+        field_fails "after the toggle the session did not report $(korean_source), or the program said nothing"
     else
         send type G K S SPACE
         if ! until_true 30 reads = "${before}한 " field_text; then
