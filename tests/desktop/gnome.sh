@@ -141,26 +141,8 @@ answer_screenshot_portal() {
     click_at 603 138 # "Share"
 }
 
+# GNOME reports the source in use first in its list of recent ones (empty before the first switch, when
+# the first source is in use).
 gnome_current_source() {
     gsettings get org.gnome.desktop.input-sources mru-sources | sed -n "s/^\[('\([^']*\)', '\([^']*\)').*/\1:\2/p"
-}
-source_changed_from() {
-    local now
-    now=$(gnome_current_source)
-    [[ -n $now && $now != "$1" ]]
-}
-# GNOME reports the source in use first in its list of recent ones (empty before the first switch,
-# when the first source is in use).
-check_gnome_input_toggle() {
-    local before
-    before=$(gnome_current_source)
-    before=${before:-xkb:us}
-    mark_client
-    send tap RIGHTALT
-    if until_true "$patience" source_changed_from "$before"; then
-        cell inputToggle works
-        echo "DESKTOP NOTICE $session inputToggle: $before -> $(gnome_current_source)"
-    else
-        fails inputToggle "GNOME's source stayed $before ($(gsettings get org.gnome.desktop.input-sources mru-sources))"
-    fi
 }

@@ -12,6 +12,7 @@ u() {
     "${as_user[@]}" "$@"
 }
 source "$here/gnome.sh"
+source "$here/inputtoggle.sh"
 
 # --- Logging ---------------------------------------------------------------------------------------
 
@@ -217,7 +218,8 @@ start_x11() {
     export XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
     start_xorg 1024x768 || return 1
     openbox >>"$dir/display.log" 2>&1 &
-    until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+    until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || return 1
+    start_x11_ibus
 }
 start_client() {
     case $session in
@@ -425,30 +427,22 @@ check_screenshot() {
         fails "$action" "no image/png on the clipboard; it offers: $(clipboard_types | tr '\n' ' ')"
     fi
 }
-# The input source as the desktop reports it, where the session runs an input method.
-session_input_source() {
-    [[ $session != kde ]] || kde_input_method
-}
-# The input toggle: the source as the desktop reports it, or else the notice that says why not.
+# The input toggle: where the session runs an input method, what a text field types after it
+# (inputtoggle.sh); elsewhere the notice that says why not.
 check_input_toggle() {
-    if [[ $session == gnome ]]; then
-        check_gnome_input_toggle
+    if session_types_korean; then
+        check_typed_input_toggle
         return
     fi
-    local before told
-    before=$(session_input_source)
+    local told
     mark_client
     send tap RIGHTALT
-    if [[ -n "$before" ]] && until_true 15 reads != "$before" session_input_source; then
-        cell inputToggle works
-        return
-    fi
     told=$(told inputToggle)
     if [[ -n "$told" ]]; then
         cell inputToggle notice
         echo "DESKTOP NOTICE $session inputToggle: $told"
     else
-        fails inputToggle "neither a source change nor a notice"
+        fails inputToggle "no notice"
     fi
 }
 check_login_item() {
