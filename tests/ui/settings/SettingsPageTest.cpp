@@ -40,7 +40,13 @@ std::string fileText(const std::filesystem::path& file) {
 
 // The DDC tool of two monitors: a Dell that answers and an LG whose brightness cannot be read.
 ToolResult ddcAnswer(const std::string&, const std::vector<std::string>& arguments) {
-    auto exited = [](std::string output) { return ToolResult{true, {}, 0, std::move(output)}; };
+    auto exited = [](std::string output) {
+        ToolResult result;
+        result.launched = true;
+        result.exitCode = 0;
+        result.output = std::move(output);
+        return result;
+    };
     if (arguments == std::vector<std::string>{"display", "list"}) {
         return exited("[1] Dell U2720Q (DELL-1)\n[2] LG HDR 4K (LG-2)\n");
     }
