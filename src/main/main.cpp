@@ -13,6 +13,7 @@
 #include "Version.h"
 #include "desktop/DesktopColourScheme.h"
 #include "desktop/SessionBusInstance.h"
+#include "process/ProcessGroupToolRunner.h"
 #include "process/ProcessSignals.h"
 #include "process/RuntimeDirLock.h"
 #include "shell/ContentView.h"
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
     corvantis::DesktopColourScheme colourScheme;
     // Ends through the event loop, so the keyboards are let go and the last change is written.
     corvantis::TerminationSignals termination([] { QApplication::quit(); });
+    // Before the components that wait for their tools are destroyed: no helper outlives the program,
+    // and none keeps it from ending.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                     [] { corvantis::ProcessGroupToolRunner::endEveryTool(); });
     auto platform = corvantis::makeLinuxPlatform();
     platform->filePanels = std::make_unique<corvantis::QtFilePanels>();
     corvantis::AppModel model(std::move(platform));

@@ -41,6 +41,10 @@ struct ToolRequest {
     // session of its own, its output is not read, and what it leaves behind after exiting 0 is left
     // running. The time limit still ends everything.
     bool leavesServer = false;
+    // For a helper tool's own helpers: they stay in the process group the helper tool was given, so
+    // that whoever ends that group (the program, at the helper tool's limits) ends them with it.
+    // Only the tool itself is signalled at its own limits.
+    bool sharesCallersGroup = false;
 };
 
 enum class ToolEnd {

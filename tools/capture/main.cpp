@@ -60,6 +60,8 @@ ToolRequest requestFor(const ToolCommand& command, std::chrono::milliseconds lim
     }
     request.timeLimit = limit;
     request.killGrace = kKillGrace;
+    // Ended with this tool by the program that runs it: a selector never stays on the screen.
+    request.sharesCallersGroup = true;
     return request;
 }
 
@@ -135,6 +137,7 @@ bool offerOnClipboard(const CaptureBackend& backend, const QByteArray& png) {
     ToolRequest copy = requestFor(backend.copy, kFullCaptureLimit);
     copy.input = png.toStdString();
     copy.leavesServer = true;
+    copy.sharesCallersGroup = false;
     ProcessGroupToolRunner runner;
     if (!runner.run(copy).succeeded()) {
         return false;

@@ -31,6 +31,8 @@ DdcutilRun Ddcutil::run(const QStringList& arguments) const {
     request.timeLimit = kRunLimit;
     request.killGrace = kKillGrace;
     request.outputCap = kOutputCap;
+    // Ended with this tool by the program that runs it, whatever ddcutil leaves behind.
+    request.sharesCallersGroup = true;
     ProcessGroupToolRunner runner;
     const ToolResult result = runner.run(request);
     if (!result.launched) {

@@ -235,7 +235,9 @@ struct ChildStreams {
     if (request.leavesServer) {
         ::setsid();
     } else {
-        ::setpgid(0, 0);
+        if (!request.sharesCallersGroup) {
+            ::setpgid(0, 0);
+        }
         // Killed with the thread that waits for it, should this process die without ending it.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) {
@@ -344,6 +346,7 @@ class Run {
           pid_(pid),
           stopper_(stopper),
           registration_(registration),
+          target_(request.sharesCallersGroup ? pid : -pid),
           process_(openProcessDescriptor(pid)),
           terminateAt_(Clock::now() +
                        std::min<Clock::duration>(request.timeLimit, ToolRequest::untilStopped)),
@@ -363,8 +366,8 @@ class Run {
             waitForActivity(written);
         }
         // Whatever the tool left behind goes with it; the zombie leader keeps the group id reserved.
-        const bool keepServer = request_.leavesServer && !end_;
-        if (!keepServer) {
+        const bool leaveGroup = (request_.leavesServer && !end_) || request_.sharesCallersGroup;
+        if (!leaveGroup) {
             ::kill(-pid_, SIGKILL);
         }
         registration_.release();
@@ -392,13 +395,13 @@ class Run {
     void signalWhenDue() {
         const auto now = Clock::now();
         if (!killed_ && now >= killAt_) {
-            ::kill(-pid_, SIGKILL);
+            ::kill(target_, SIGKILL);
             killed_ = terminated_ = true;
         } else if (!terminated_ && now >= terminateAt_) {
             if (!end_) {
                 end_ = ToolEnd::timedOut;
             }
-            ::kill(-pid_, SIGTERM);
+            ::kill(target_, SIGTERM);
             terminated_ = true;
         }
     }
@@ -488,6 +491,8 @@ class Run {
     pid_t pid_;
     Stopper& stopper_;
     Registration& registration_;
+    // The tool's group, or the tool alone when it shares ours.
+    pid_t target_;
     FileDescriptor process_;
     Clock::time_point terminateAt_;
     Clock::time_point killAt_;
@@ -558,7 +563,7 @@ ToolResult runTool(const void* owner, const ToolRequest& request, Stopper& stopp
     if (pid == 0) {
         becomeTool(request, *path, argv.data(), streams, parent);
     }
-    if (!request.leavesServer) {
+    if (!request.leavesServer && !request.sharesCallersGroup) {
         // Also here, so that the group exists before the first signal, whichever runs first.
         ::setpgid(pid, pid);
     }
