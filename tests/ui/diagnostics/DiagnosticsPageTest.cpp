@@ -66,6 +66,29 @@ TEST_F(DiagnosticsPageTest, TheSwitchIsTheEnginesMonitorFlagBothWays) {
     EXPECT_FALSE(monitorSwitch()->isChecked());
 }
 
+// With the window out of sight the monitor would only keep what is typed anywhere.
+TEST_F(DiagnosticsPageTest, TheMonitorStopsWhenTheWindowHidesAndForgetsWhenItCloses) {
+    window->setPage(ContentView::diagnosticsPage);
+    window->show();
+    engine().setMonitoring(true);
+    engine().receive(keyDown(0));
+    ASSERT_EQ(engine().events().size(), 1);
+
+    window->hide();
+    EXPECT_FALSE(engine().monitoring());
+    EXPECT_FALSE(monitorSwitch()->isChecked());
+    engine().receive(keyDown(1));
+    EXPECT_EQ(engine().events().size(), 1) << "hidden is not forgotten";
+
+    window->show();
+    engine().setMonitoring(true);
+    window->close();
+    EXPECT_FALSE(engine().monitoring());
+    EXPECT_TRUE(engine().events().isEmpty());
+    window->show();
+    EXPECT_TRUE(shownLines().isEmpty());
+}
+
 TEST_F(DiagnosticsPageTest, LinesArriveNewestFirstStayWhenMonitoringStopsAndClearEmptiesThem) {
     EXPECT_TRUE(showsEmptyText());
     EXPECT_EQ(emptyText()->text(),
