@@ -123,7 +123,7 @@ void Store::load() {
     save();
 }
 
-std::optional<QString> Store::preserveUnreadable(const QString& why) {
+std::optional<QString> Store::preserveUnreadable(QString why) {
     try {
         const auto copy = preserveUnreadableCopy(url_, secondsSinceEpoch());
         originalAtRisk_ = false;

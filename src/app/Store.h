@@ -85,7 +85,7 @@ class Store : public QObject {
     void load();
     // Copies the unreadable file aside and says why it could not be read; the description of what
     // failed, or nothing.
-    std::optional<QString> preserveUnreadable(const QString& why);
+    std::optional<QString> preserveUnreadable(QString why);
     // A notice that stays only as long as its cause: the next successful save replaces it.
     void showFailure(const QString& failure);
     void appendToSelectedProfile(Rule rule);

@@ -320,26 +320,5 @@ TEST_F(SettingsPageTest, FileButtonsReachTheStoreAndTheFileManager) {
     EXPECT_EQ(workspace->revealed, std::vector<std::filesystem::path>{store().url()});
 }
 
-TEST_F(SettingsPageTest, Screenshot) {
-    if (screenshotFolder().isEmpty()) {
-        GTEST_SKIP() << "set CORVANTIS_PAGE_SCREENSHOTS to a folder to draw the page";
-    }
-    sources->available = {{"com.apple.keylayout.ABC", "English (US)"},
-                          {"com.apple.inputmethod.Korean.2SetKorean", "Hangul"}};
-    loginItems->current = LoginItemStatus::enabled;
-    store().modify([](Configuration& config) {
-        config.settings.displayID = "DELL-1";
-        config.settings.koreanSource = "fcitx5:hangul-romaja";
-    });
-    open();
-    scanWithFakeTool();
-    {
-        std::unique_lock<std::mutex> slow(sources->listingGate);
-        saveScreenshot(ContentView::settingsPage, QSize(1120, 1180), QStringLiteral("settings-loading.png"));
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menuOf("englishSourcePicker")->isEnabled(); }, 10000));
-    saveScreenshot(ContentView::settingsPage, QSize(1120, 1180), QStringLiteral("settings.png"));
-}
-
 }  // namespace
 }  // namespace corvantis
