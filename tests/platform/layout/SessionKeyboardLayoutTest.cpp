@@ -102,14 +102,14 @@ TEST(SessionKeyboardLayout, AFileThatIsNotARegularFileIsRefusedAtOnce) {
         return "cannot read " + path.toStdString() + ": not a regular file";
     };
     const std::vector<Case> cases{
-        {"kxkbrc is a FIFO", fifo, defaults, defaults.toStdString() + " (" + refused(fifo) + ")"},
+        {"kxkbrc is a FIFO", fifo, defaults, defaults.toStdString() + "; " + refused(fifo)},
         {"kxkbrc is /dev/zero", QStringLiteral("/dev/zero"), defaults,
-         defaults.toStdString() + " (" + refused(QStringLiteral("/dev/zero")) + ")"},
-        {"the keyboard defaults are a FIFO", {}, fifo, "default (" + refused(fifo) + ")"},
+         defaults.toStdString() + "; " + refused(QStringLiteral("/dev/zero"))},
+        {"the keyboard defaults are a FIFO", {}, fifo, "default; " + refused(fifo)},
         {"the keyboard defaults are /dev/zero",
          {},
          QStringLiteral("/dev/zero"),
-         "default (" + refused(QStringLiteral("/dev/zero")) + ")"},
+         "default; " + refused(QStringLiteral("/dev/zero"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +168,7 @@ TEST_F(HostileGsettings, AReadingThatGivesNoAnswerFallsBackToTheSystemsLayout) {
         SCOPED_TRACE(behaviour.name);
         gsettings(behaviour.body, "exec sleep 1000");
         const auto report = layout()->report();
-        EXPECT_EQ(report.source, defaults.toStdString() + " (gsettings: " + reasons.at(behaviour.name) + ")");
+        EXPECT_EQ(report.source, defaults.toStdString() + "; gsettings: " + reasons.at(behaviour.name));
         EXPECT_EQ(report.options, "ctrl:nocaps");
     }
     EXPECT_EQ(hostile::survivors(pids), 0);
@@ -181,7 +181,7 @@ TEST_F(HostileGsettings, AMonitorThatPrintsWithoutEndIsEndedAndTheReportSaysSo) 
     EXPECT_TRUE(testing::spinUntil(
         [&] {
             return watched->report().source ==
-                   "GNOME (changes are no longer followed: gsettings: the tool printed too much)";
+                   "GNOME; changes are no longer followed: gsettings: the tool printed too much";
         },
         kChangeSeen));
     EXPECT_EQ(watched->report().options, "caps:escape");

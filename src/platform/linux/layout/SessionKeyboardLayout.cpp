@@ -69,7 +69,7 @@ FileText readSettingsFile(const QString& path) {
 }
 
 std::string withNote(std::string source, const std::string& note) {
-    return note.empty() ? source : source + " (" + note + ")";
+    return note.empty() ? source : source + "; " + note;
 }
 
 Reading defaultsReading(const QString& path, const std::string& note) {
