@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -14,17 +16,27 @@ namespace corvantis::hostile {
 struct Behaviour {
     const char* name;
     std::string body;
+    // Why the tool runner gives such a tool up.
+    std::string reason;
 };
 
 inline std::vector<Behaviour> behaviours(const std::string& pids) {
     const std::string record = " >> '" + pids + "'";
     return {
-        {"prints without end", "echo $$" + record + "; exec yes"},
-        {"hangs", "echo $$" + record + "; exec sleep 1000"},
-        {"leaves children that ignore TERM", "trap '' TERM; echo $$" + record +
-                                                 "; for i in 1 2 3; do sleep 1000 & echo $!" + record +
-                                                 "; done; echo started; wait"},
+        {"prints without end", "echo $$" + record + "; exec yes", "the tool printed too much"},
+        {"hangs", "echo $$" + record + "; exec sleep 1000", "the tool did not finish in time"},
+        {"leaves children that ignore TERM",
+         "trap '' TERM; echo $$" + record + "; for i in 1 2 3; do sleep 1000 & echo $!" + record +
+             "; done; echo started; wait",
+         "the tool did not finish in time"},
     };
+}
+
+// An executable shell script at `path`; returns the path.
+inline std::string writeTool(const std::string& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    ::chmod(path.c_str(), 0755);
+    return path;
 }
 
 // Neither gone nor a zombie waiting for whoever inherited it counts as alive.

@@ -1,11 +1,9 @@
 // The helper tools as the application runs them (through the tool runner, in a group of their own,
 // within the application's limits), in front of a ddcutil or a screen grabber that misbehaves.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <chrono>
-#include <fstream>
 #include <map>
 
 #include "HostileTools.h"
@@ -32,10 +30,7 @@ class HostileHelpersTest : public ::testing::Test {
     }
 
     std::string tool(const std::string& name, const std::string& body) {
-        const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-        ::chmod(path.c_str(), 0755);
-        return path;
+        return hostile::writeTool(folder.filePath(QString::fromStdString(name)).toStdString(), body);
     }
 
     // The application's bounds for the DDC tool, shortened.

@@ -1,11 +1,8 @@
 #include "inputsources/InputSourceCommand.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QTemporaryDir>
-#include <fstream>
-#include <map>
 #include <stdexcept>
 
 #include "HostileTools.h"
@@ -18,10 +15,7 @@ namespace {
 class InputSourceCommandTest : public ::testing::Test {
   protected:
     std::string tool(const std::string& name, const std::string& body) {
-        const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-        ::chmod(path.c_str(), 0755);
-        return path;
+        return hostile::writeTool(folder.filePath(QString::fromStdString(name)).toStdString(), body);
     }
 
     // Why the command gave no answer; empty when it did not throw.
@@ -46,14 +40,9 @@ TEST_F(InputSourceCommandTest, AnswersOnlyWhenTheToolSucceeds) {
 }
 
 TEST_F(InputSourceCommandTest, AHostileToolIsEndedWithItsReasonAndLeavesNothing) {
-    const std::map<std::string, std::string> reasons{
-        {"prints without end", "the tool printed too much"},
-        {"hangs", "the tool did not finish in time"},
-        {"leaves children that ignore TERM", "the tool did not finish in time"},
-    };
     for (const auto& behaviour : hostile::behaviours(pids)) {
         const std::string program = tool("ibus", behaviour.body);
-        EXPECT_EQ(failure(program), program + ": " + reasons.at(behaviour.name)) << behaviour.name;
+        EXPECT_EQ(failure(program), program + ": " + behaviour.reason) << behaviour.name;
     }
     EXPECT_EQ(hostile::survivors(pids), 0);
 }

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
-#include <map>
 #include <string>
 
 #include "HostileTools.h"
@@ -159,16 +158,11 @@ class HostileGsettings : public ::testing::Test {
 };
 
 TEST_F(HostileGsettings, AReadingThatGivesNoAnswerFallsBackToTheSystemsLayout) {
-    const std::map<std::string, std::string> reasons{
-        {"prints without end", "the tool printed too much"},
-        {"hangs", "the tool did not finish in time"},
-        {"leaves children that ignore TERM", "the tool did not finish in time"},
-    };
     for (const auto& behaviour : hostile::behaviours(pids)) {
         SCOPED_TRACE(behaviour.name);
         gsettings(behaviour.body, "exec sleep 1000");
         const auto report = layout()->report();
-        EXPECT_EQ(report.source, defaults.toStdString() + "; gsettings: " + reasons.at(behaviour.name));
+        EXPECT_EQ(report.source, defaults.toStdString() + "; gsettings: " + behaviour.reason);
         EXPECT_EQ(report.options, "ctrl:nocaps");
     }
     EXPECT_EQ(hostile::survivors(pids), 0);

@@ -1,5 +1,7 @@
 #include "process/ProcessGroupToolRunner.h"
 
+#include "HostileTools.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,10 +24,7 @@ using namespace std::chrono_literals;
 class ProcessGroupToolRunnerTest : public ::testing::Test {
   protected:
     std::string script(const std::string& name, const std::string& body) {
-        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-        ::chmod(path.c_str(), 0755);
-        return path;
+        return hostile::writeTool(dir.filePath(QString::fromStdString(name)).toStdString(), body);
     }
 
     std::string path(const std::string& name) const {
@@ -56,16 +55,7 @@ class ProcessGroupToolRunnerTest : public ::testing::Test {
     ProcessGroupToolRunner runner;
 };
 
-// Alive means neither gone nor a zombie waiting for whoever inherited it.
-bool alive(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return false;
-    }
-    const auto state = line.substr(line.rfind(')') + 2, 1);
-    return state != "Z" && state != "X";
-}
+using hostile::alive;
 
 // A killed process closes its files a moment before it turns into a zombie.
 bool diesSoon(int pid) {
