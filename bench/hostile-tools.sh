@@ -15,8 +15,24 @@ program="$build/src/main/corvantis"
 [[ -x $program ]] || { echo "missing $program: run scripts/build.sh first"; exit 1; }
 
 if [[ "${3:-}" != --inside ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    dbus-run-session -- bash "$0" "$seconds" "$build" --inside 2>/dev/null
+  # A bus that starts no services: a desktop portal it started would outlive the run.
+  bus=$(mktemp)
+  trap 'rm -f "$bus"' EXIT
+  cat >"$bus" <<'CONFIG'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/>
+  </policy>
+</busconfig>
+CONFIG
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    dbus-run-session --config-file="$bus" -- bash "$0" "$seconds" "$build" --inside 2>/dev/null
+  exit
 fi
 
 scratch=$(mktemp -d)

@@ -212,6 +212,24 @@ TEST_F(ProcessGroupToolRunnerTest, EndAllEndsRunningToolsWithWhatTheyStarted) {
     EXPECT_TRUE(reaped(readPid(path("pid"))));
 }
 
+// A tool past its time limit that ignores the request to stop is still ended at once when the
+// program quits, not after its own long grace.
+TEST_F(ProcessGroupToolRunnerTest, EndAllCutsTheGraceOfAToolAlreadyAskedToStop) {
+    ToolRequest stubborn = request(
+        script("tool", "trap '' TERM; echo $$ > '" + path("pid") + "'; while :; do sleep 0.05; done"));
+    stubborn.timeLimit = 100ms;
+    stubborn.killGrace = 1000s;
+    ToolResult result;
+    std::thread caller([&] { result = runner.run(stubborn); });
+    std::this_thread::sleep_for(500ms);
+    const auto asked = std::chrono::steady_clock::now();
+    runner.endAll();
+    caller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
+    EXPECT_EQ(result.end, ToolEnd::timedOut);
+    EXPECT_TRUE(reaped(readPid(path("pid"))));
+}
+
 // A clipboard server the tool leaves behind outlives the run; anything else it left would not.
 TEST_F(ProcessGroupToolRunnerTest, LeavesTheServerOfAToolThatHandsOverItsWork) {
     ToolRequest copy = request(script("copy", "sleep 1000 & echo $! > '" + path("server") + "'"));

@@ -382,11 +382,11 @@ class Run {
     }
 
   private:
+    // The first reason stays; the earliest deadlines win (a stop at quit shortens a long grace).
     void endEarly(ToolEnd why, Clock::duration grace) {
-        if (end_) {
-            return;
+        if (!end_) {
+            end_ = why;
         }
-        end_ = why;
         const auto now = Clock::now();
         terminateAt_ = std::min(terminateAt_, now);
         killAt_ = std::min(killAt_, now + grace);
