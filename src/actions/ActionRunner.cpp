@@ -238,11 +238,20 @@ void ActionRunner::listInputSources() {
         return;
     }
     worker_.post([this] {
-        auto sources = InputSources::sources(services_.inputSources);
+        std::vector<InputSourceInfo> sources;
+        QString failure;
+        try {
+            sources = InputSources::sources(services_.inputSources);
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
         QMetaObject::invokeMethod(
             this,
-            [this, sources = std::move(sources)] {
+            [this, sources = std::move(sources), failure] {
                 listing_ = false;
+                if (!failure.isEmpty()) {
+                    notice(QStringLiteral("Input sources could not be listed: ") + failure);
+                }
                 emit inputSourcesListed(sources);
             },
             Qt::QueuedConnection);
@@ -301,7 +310,12 @@ void ActionRunner::screenshot(bool area) {
     const std::chrono::milliseconds limit = captureLimitOverride_.value_or(
         area ? std::chrono::milliseconds(areaCaptureLimit) : std::chrono::milliseconds(fullCaptureLimit));
     capture_ = std::thread([this, tool = program.toStdString(), arguments, limit] {
-        const ToolResult result = services_.tools.run(tool, arguments, limit, limit + captureKillGrace);
+        ToolRequest request;
+        request.program = tool;
+        request.arguments = arguments;
+        request.timeLimit = limit;
+        request.killGrace = captureKillGrace;
+        const ToolResult result = services_.tools.run(request);
         // Delivered only while the runner lives: its destructor waits for this thread.
         QMetaObject::invokeMethod(
             this, [this, result] { captureFinished(result); }, Qt::QueuedConnection);
@@ -324,6 +338,11 @@ void ActionRunner::captureFinished(const ToolResult& result) {
         return;
     }
     QString text = QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission.");
+    if (result.end != ToolEnd::exited) {
+        notice(text + QStringLiteral(" (") + captureToolName + QStringLiteral(": ") +
+               QString::fromStdString(result.reason()) + QLatin1Char(')'));
+        return;
+    }
     const QString reason = captureReason(result.output);
     // A cancellation needs no explanation; a failure gets the tool's own.
     if (result.exitCode != captureCancelled && !reason.isEmpty()) {

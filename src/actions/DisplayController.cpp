@@ -50,15 +50,19 @@ QString runTool(const Tool& tool, const QStringList& arguments) {
             QStringLiteral("DDC helper is not installed. Install the Corvantis package. DDC needs "
                            "ddcutil and the i2c-dev module."));
     }
-    std::vector<std::string> args;
-    args.reserve(static_cast<std::size_t>(arguments.size()));
+    ToolRequest request;
+    request.program = tool.path->toStdString();
     for (const QString& argument : arguments) {
-        args.push_back(argument.toStdString());
+        request.arguments.push_back(argument.toStdString());
     }
-    const ToolResult result = tool.runner->run(tool.path->toStdString(), args, tool.timeouts.terminateAfter,
-                                               tool.timeouts.killAfter);
+    request.timeLimit = tool.timeouts.terminateAfter;
+    request.killGrace = tool.timeouts.killAfter - tool.timeouts.terminateAfter;
+    const ToolResult result = tool.runner->run(request);
     if (!result.launched) {
         throw std::runtime_error(result.error);
+    }
+    if (result.end != ToolEnd::exited) {
+        throw ActionFailure(helperName + QStringLiteral(": ") + QString::fromStdString(result.reason()));
     }
     QString text = decodedTrimmed(result.output);
     if (result.exitCode != 0) {

@@ -121,6 +121,8 @@ void AppModel::setWindowShown(bool shown) {
         timer_.start();
     } else {
         timer_.stop();
+        // Nobody is watching the monitor: it would only collect what is typed anywhere.
+        engine_->setMonitoring(false);
     }
 }
 

@@ -58,7 +58,8 @@ class AppModel : public QObject {
     // is chosen but none is known yet.
     void start();
     // The window tells when it is shown and hidden: the refresh timer runs only in between, since only
-    // the pages show what it re-reads (the login item, the capture tools).
+    // the pages show what it re-reads (the login item, the capture tools). Hiding it stops the event
+    // monitor.
     void setWindowShown(bool shown);
     // Opens the privacy settings at "Privacy_Accessibility", "Privacy_ListenEvent" or
     // "Privacy_ScreenCapture"; where the desktop has none, asks the interface to explain the steps.

@@ -50,9 +50,17 @@ void createFolder(const std::filesystem::path& folder) {
     }
 }
 
+// A dangling symbolic link holds nothing to read or to keep: the first save writes through it.
 bool fileExists(const std::filesystem::path& path) {
     std::error_code ignored;
-    return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+    const auto link = std::filesystem::symlink_status(path, ignored).type();
+    if (link == std::filesystem::file_type::symlink) {
+        std::error_code broken;
+        const auto target = std::filesystem::status(path, broken).type();
+        return !(broken == std::errc::no_such_file_or_directory ||
+                 target == std::filesystem::file_type::not_found);
+    }
+    return link != std::filesystem::file_type::not_found;
 }
 
 // An imported profile never collides with one we hold and runs nothing until the user looks at it.
@@ -96,7 +104,7 @@ void Store::load() {
         }
         createFolder(url_.parent_path());
     } catch (const std::exception& error) {
-        notice_ = "Settings unavailable: " + text(error.what());
+        failureShown_ = notice_ = "Settings unavailable: " + text(error.what());
         return;
     }
     // Left by saves that a crash or kill interrupted; on a nearly full disk they would take the last bytes.
@@ -106,26 +114,33 @@ void Store::load() {
     }
     try {
         config_ = ConfigFile::read(url_);
-    } catch (const std::exception&) {
-        if (const auto failure = preserveUnreadable()) {
-            notice_ = "Settings unavailable: " + *failure;
+    } catch (const std::exception& error) {
+        if (const auto failure = preserveUnreadable(text(error.what()))) {
+            showFailure("Settings unavailable: " + *failure);
         }
         return;
     }
     save();
 }
 
-std::optional<QString> Store::preserveUnreadable() {
+std::optional<QString> Store::preserveUnreadable(QString why) {
     try {
         const auto copy = preserveUnreadableCopy(url_, secondsSinceEpoch());
         originalAtRisk_ = false;
-        setNotice("Could not read settings. Original preserved at " + text(copy.filename().string()) +
-                  ". Started a fresh profile.");
+        unreadableReason_.clear();
+        setNotice("Could not read settings: " + why + ". Original preserved at " +
+                  text(copy.filename().string()) + ". Started a fresh profile.");
         return std::nullopt;
     } catch (const std::exception& error) {
         originalAtRisk_ = true;
+        unreadableReason_ = why;
         return text(error.what());
     }
+}
+
+void Store::showFailure(const QString& failure) {
+    failureShown_ = failure;
+    setNotice(failure);
 }
 
 void Store::setConfig(Configuration config) {
@@ -167,9 +182,9 @@ Profile Store::profile() const {
 void Store::save() {
     if (originalAtRisk_) {
         // The file we could not read is the user's work: copy it aside before replacing it, or not at all.
-        if (const auto failure = preserveUnreadable()) {
-            setNotice("Save failed: " + text(url_.filename().string()) +
-                      " is left as it is until a copy of it can be kept (" + *failure + ").");
+        if (const auto failure = preserveUnreadable(unreadableReason_)) {
+            showFailure("Save failed: " + text(url_.filename().string()) +
+                        " is left as it is until a copy of it can be kept (" + *failure + ").");
             return;
         }
     }
@@ -184,20 +199,29 @@ void Store::flush() {
 void Store::saveFinished(std::optional<std::string> failure) {
     {
         std::lock_guard lock(saveResultMutex_);
-        saveFailure_ = std::move(failure);
+        saveOutcome_ = SaveOutcome{std::move(failure)};
     }
     QMetaObject::invokeMethod(this, &Store::reportSaves, Qt::QueuedConnection);
 }
 
 void Store::reportSaves() {
-    std::optional<std::string> failure;
+    std::optional<SaveOutcome> outcome;
     {
         std::lock_guard lock(saveResultMutex_);
-        failure = std::exchange(saveFailure_, std::nullopt);
+        outcome = std::exchange(saveOutcome_, std::nullopt);
     }
-    if (failure) {
-        setNotice("Save failed: " + text(*failure));
+    if (!outcome) {
+        return;
     }
+    if (outcome->failure) {
+        showFailure("Save failed: " + text(*outcome->failure));
+        return;
+    }
+    // The file is in step with memory again: a failure still shown is no longer true.
+    if (!failureShown_.isEmpty() && notice_ == failureShown_) {
+        setNotice(savedNotice);
+    }
+    failureShown_.clear();
 }
 
 void Store::update(const Rule& rule) {

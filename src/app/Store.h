@@ -28,6 +28,8 @@ class Store : public QObject {
 
   public:
     static inline const QString readyNotice = QStringLiteral("Ready. Add a rule to begin.");
+    // Replaces a failure of the store's once a save succeeds again.
+    static inline const QString savedNotice = QStringLiteral("Settings saved.");
 
     // The configuration file in the user's data folder ($XDG_DATA_HOME/Corvantis/profiles.json).
     static std::filesystem::path defaultUrl();
@@ -58,8 +60,8 @@ class Store : public QObject {
 
     // Hands the configuration to the writer and returns at once; the write happens on a worker thread
     // (one at a time, a newer configuration replacing one still waiting). A failure shows as
-    // "Save failed: …" once it is known and leaves memory as it is. A file that could not be read is
-    // only replaced once a copy of it has been kept.
+    // "Save failed: …" once it is known and leaves memory as it is, until a later save succeeds. A file
+    // that could not be read is only replaced once a copy of it has been kept.
     void save();
     // Waits until every change so far is written and its failure, if any, is in the notice.
     void flush();
@@ -81,8 +83,11 @@ class Store : public QObject {
 
   private:
     void load();
-    // Copies the unreadable file aside; the description of what failed, or nothing.
-    std::optional<QString> preserveUnreadable();
+    // Copies the unreadable file aside and says why it could not be read; the description of what
+    // failed, or nothing.
+    std::optional<QString> preserveUnreadable(QString why);
+    // A notice that stays only as long as its cause: the next successful save replaces it.
+    void showFailure(const QString& failure);
     void appendToSelectedProfile(Rule rule);
     // Worker thread: keeps the outcome of a write for reportSaves().
     void saveFinished(std::optional<std::string> failure);
@@ -96,8 +101,15 @@ class Store : public QObject {
     std::filesystem::path url_;
     // The file could be neither read nor copied aside; writing over it would destroy it.
     bool originalAtRisk_ = false;
+    // Why that file could not be read, for the notice once its copy is kept.
+    QString unreadableReason_;
+    // The last failure put into the notice, cleared by the next successful save.
+    QString failureShown_;
+    struct SaveOutcome {
+        std::optional<std::string> failure;
+    };
     std::mutex saveResultMutex_;
-    std::optional<std::string> saveFailure_;
+    std::optional<SaveOutcome> saveOutcome_;
     // Last, so that it is destroyed (writing what waits) before anything its worker reports to.
     std::unique_ptr<SaveQueue> saves_;
 };

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -8,11 +9,13 @@
 #include "CommandLine.h"
 #include "FontCacheWarmUp.h"
 #include "HeapPrefault.h"
+#include "LaunchVerdict.h"
 #include "LinuxPlatform.h"
 #include "SelfTests.h"
 #include "Version.h"
 #include "desktop/DesktopColourScheme.h"
 #include "desktop/SessionBusInstance.h"
+#include "process/ProcessGroupToolRunner.h"
 #include "process/ProcessSignals.h"
 #include "process/RuntimeDirLock.h"
 #include "shell/ContentView.h"
@@ -26,35 +29,19 @@ namespace {
 constexpr std::size_t firstFrameHeapBytes = 3 << 20;
 // When the keyboard layout is followed at the latest, drawn or not.
 constexpr std::chrono::seconds layoutStartLimit{2};
+constexpr std::chrono::minutes refusalShownFor{1};
 
-// What the launch does once the session bus has answered: -1 to go on as the running program,
-// otherwise the exit code to end with. A running copy also holds the runtime-folder lock, so that a
-// copy started without the bus and one started with it still exclude each other.
-int exitCodeForSecondLaunch(corvantis::SessionBusInstance::Claim claim, corvantis::RuntimeDirLock& lock) {
-    using Claim = corvantis::SessionBusInstance::Claim;
-    if (claim == Claim::handedOver) {
-        return 0;
+// A launch that ends tells its user why, on standard error and in a dialog: started from a menu, it
+// has no terminal. The dialog goes by itself after a while, so that nothing waits on it for good.
+int refuse(const corvantis::LaunchVerdict& verdict) {
+    if (verdict.refusal.isEmpty()) {
+        return verdict.exitCode;
     }
-    if (claim == Claim::unresponsive) {
-        std::fprintf(stderr,
-                     "Corvantis is already running but did not answer; not starting a second copy.\n");
-        return 1;
-    }
-    const auto locked = lock.acquire();
-    if (locked == corvantis::RuntimeDirLock::Result::heldByAnother) {
-        std::fprintf(stderr, "Corvantis is already running; not starting a second copy.\n");
-        return 1;
-    }
-    if (claim == Claim::foreignOwner) {
-        std::fprintf(stderr, "Corvantis: the session bus name %s belongs to another user; starting anyway.\n",
-                     qPrintable(corvantis::SessionBusInstance::defaultName));
-    }
-    if (claim == Claim::noBus && locked == corvantis::RuntimeDirLock::Result::unavailable) {
-        std::fprintf(stderr,
-                     "Corvantis: no session bus and no private XDG_RUNTIME_DIR; a second launch will start "
-                     "another copy.\n");
-    }
-    return -1;
+    std::fprintf(stderr, "%s\n", qPrintable(verdict.refusal));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Corvantis"), verdict.refusal, QMessageBox::Ok);
+    QTimer::singleShot(refusalShownFor, &box, &QMessageBox::accept);
+    box.exec();
+    return verdict.exitCode;
 }
 
 }  // namespace
@@ -72,6 +59,7 @@ int main(int argc, char** argv) {
 
     // Before any thread exists, so that none of them can be stopped with the keyboards grabbed.
     corvantis::ProcessSignals::ignoreJobControlStops();
+    corvantis::ProcessSignals::ignoreBrokenPipes();
     corvantis::HeapPrefault heap(firstFrameHeapBytes);
     QApplication app(argc, argv);
     // Not sooner: loading the font configuration takes a processor from the display connection's
@@ -85,8 +73,12 @@ int main(int argc, char** argv) {
     // the keyboards.
     corvantis::SessionBusInstance instance;
     corvantis::RuntimeDirLock lock;
-    if (const int exitCode = exitCodeForSecondLaunch(instance.claim(), lock); exitCode >= 0) {
-        return exitCode;
+    const auto verdict = corvantis::LaunchVerdict::decide(instance.claim(), lock);
+    if (!verdict.proceed) {
+        return refuse(verdict);
+    }
+    if (!verdict.note.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(verdict.note));
     }
 
     // The desktop's light or dark preference is asked for now and read once the model is built, so
@@ -94,6 +86,10 @@ int main(int argc, char** argv) {
     corvantis::DesktopColourScheme colourScheme;
     // Ends through the event loop, so the keyboards are let go and the last change is written.
     corvantis::TerminationSignals termination([] { QApplication::quit(); });
+    // Before the components that wait for their tools are destroyed: no helper outlives the program,
+    // and none keeps it from ending.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                     [] { corvantis::ProcessGroupToolRunner::endEveryTool(); });
     auto platform = corvantis::makeLinuxPlatform();
     platform->filePanels = std::make_unique<corvantis::QtFilePanels>();
     corvantis::AppModel model(std::move(platform));

@@ -7,12 +7,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "AppTestSupport.h"
 #include "ConfigError.h"
 #include "ConfigFile.h"
+#include "ConfigJson.h"
 #include "DocumentLimits.h"
 #include "FakeFilePanels.h"
 #include "PreservedCopy.h"
@@ -111,12 +113,16 @@ TEST_P(UnreadableFileTest, IsPreservedAndTheStoreStartsFresh) {
 
     Store store(panels);
 
-    const QString prefix = "Could not read settings. Original preserved at ";
+    const QString prefix = "Could not read settings: ";
+    const QString middle = ". Original preserved at ";
     const QString suffix = ". Started a fresh profile.";
-    ASSERT_TRUE(store.notice().startsWith(prefix) && store.notice().endsWith(suffix))
+    const qsizetype copyAt = store.notice().indexOf(middle) + middle.size();
+    ASSERT_TRUE(store.notice().startsWith(prefix) && copyAt > middle.size() &&
+                store.notice().endsWith(suffix))
         << store.notice().toStdString();
-    const QString copyName =
-        store.notice().mid(prefix.size(), store.notice().size() - prefix.size() - suffix.size());
+    // The same reason an import gives.
+    EXPECT_GT(copyAt - middle.size(), prefix.size()) << "no reason given";
+    const QString copyName = store.notice().mid(copyAt, store.notice().size() - copyAt - suffix.size());
     EXPECT_TRUE(copyName.startsWith("profiles-unreadable-") && copyName.endsWith(".json"));
     EXPECT_EQ(slurp(home.folder() / copyName.toStdString()), original);
     EXPECT_EQ(slurp(home.file()), original) << "the original stays until the next save";
@@ -130,7 +136,7 @@ TEST_P(UnreadableFileTest, IsPreservedAndTheStoreStartsFresh) {
 
 INSTANTIATE_TEST_SUITE_P(Contents, UnreadableFileTest,
                          ::testing::Values(std::string("{broken"), std::string(""),
-                                           std::string(versionTwoDocument)));
+                                           std::string(versionTwoDocument), std::string("{}\0{}", 5)));
 
 TEST_F(StoreTest, ADirectoryWhereTheFileShouldBeIsLeftAloneAndReported) {
     std::filesystem::create_directories(home.file() / "inside");
@@ -164,8 +170,8 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedIsNeverReplacedUntilCopied) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(slurp(home.file()), "{}");
     store.add();
-    EXPECT_TRUE(
-        store.notice().startsWith("Could not read settings. Original preserved at profiles-unreadable-"))
+    EXPECT_TRUE(store.notice().startsWith("Could not read settings: cannot open ") &&
+                store.notice().contains(". Original preserved at profiles-unreadable-"))
         << store.notice().toStdString();
     store.flush();
     EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].rules.size(), 2u);
@@ -479,6 +485,92 @@ TEST_F(StoreTest, AFifoInThePlaceOfTheFileNeitherHangsNorIsReplaced) {
     store.add();
     EXPECT_TRUE(store.notice().startsWith("Save failed: ")) << store.notice().toStdString();
     EXPECT_EQ(std::filesystem::status(home.file()).type(), std::filesystem::file_type::fifo);
+}
+
+// What the file at the path is, and what the store then does with it and says.
+TEST_F(StoreTest, EachKindOfFileGetsItsOwnSoundBehaviour) {
+    namespace fs = std::filesystem;
+    const std::string valid = [] {
+        Configuration config;
+        config.profiles[0].name = "Kept";
+        return ConfigJson::encode(config);
+    }();
+    struct Case {
+        const char* name;
+        std::function<void(const ScratchHome&)> prepare;
+        std::function<void(Store&, const ScratchHome&)> check;
+    };
+    const std::vector<Case> cases{
+        {"a dangling link has nothing to keep: it is written through",
+         [](const ScratchHome& home) {
+             fs::create_directories(home.folder() / "dotfiles");
+             fs::create_symlink("dotfiles/profiles.json", home.file());
+         },
+         [](Store& store, const ScratchHome& home) {
+             EXPECT_EQ(store.notice(), Store::readyNotice);
+             store.add();
+             store.flush();
+             EXPECT_EQ(store.notice(), Store::readyNotice);
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(home.file())));
+             EXPECT_EQ(ConfigFile::read(home.folder() / "dotfiles" / "profiles.json"), store.config());
+         }},
+        {"the copy of an unreadable private file is private too",
+         [](const ScratchHome& home) {
+             spit(home.file(), "{broken");
+             fs::permissions(home.file(), fs::perms::owner_read | fs::perms::owner_write);
+         },
+         [](Store& store, const ScratchHome& home) {
+             const QString notice = store.notice();
+             const auto at = notice.indexOf("profiles-unreadable-");
+             ASSERT_GE(at, 0) << notice.toStdString();
+             const auto copy =
+                 home.folder() / notice.mid(at, notice.indexOf(".json", at) + 5 - at).toStdString();
+             EXPECT_EQ(slurp(copy), "{broken");
+             EXPECT_EQ(fs::status(copy).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+         }},
+        {"a read-only file is left alone, and the notice says so",
+         [&](const ScratchHome& home) {
+             spit(home.file(), valid);
+             fs::permissions(home.file(),
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         [&](Store& store, const ScratchHome& home) {
+             store.flush();
+             EXPECT_EQ(store.profile().name, "Kept");
+             EXPECT_EQ(store.notice().toStdString(),
+                       "Save failed: " + home.file().string() + " is read-only and was left as it is");
+             store.add();
+             store.flush();
+             EXPECT_EQ(slurp(home.file()), valid);
+         }},
+        {"a save that fails stops being reported once one succeeds", [](const ScratchHome&) {},
+         [](Store& store, const ScratchHome& home) {
+             store.add();
+             store.flush();
+             fs::rename(home.folder(), home.root() / "away");
+             spit(home.folder(), "not a folder");
+             store.add();
+             store.flush();
+             EXPECT_TRUE(store.notice().startsWith("Save failed: ")) << store.notice().toStdString();
+             fs::remove(home.folder());
+             fs::rename(home.root() / "away", home.folder());
+             store.add();
+             store.flush();
+             EXPECT_EQ(store.notice(), Store::savedNotice);
+             EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].rules.size(), 3u);
+             store.setNotice("Input source switched");
+             store.add();
+             store.flush();
+             EXPECT_EQ(store.notice(), "Input source switched") << "only the store's own failure is replaced";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchHome caseHome;
+        c.prepare(caseHome);
+        Store store(panels);
+        c.check(store, caseHome);
+    }
 }
 
 TEST_F(StoreTest, StaleTemporariesOfInterruptedSavesAreRemovedAtStart) {

@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <fstream>
+#include <exception>
 #include <string>
 #include <system_error>
 
+#include "ConfigFile.h"
 #include "desktop/CaptureRoute.h"
 #include "input/DeviceAccessWatcher.h"
 #include "input/EvdevDeviceDirectory.h"
@@ -16,11 +17,14 @@
 namespace corvantis {
 namespace {
 
+// A device attribute is one short line; anything else in its place is not read.
 std::string firstLine(const std::filesystem::path& file) {
-    std::ifstream stream(file);
-    std::string line;
-    std::getline(stream, line);
-    return line;
+    try {
+        const std::string text = ConfigFile::readBytes(file, 4096);
+        return text.substr(0, text.find('\n'));
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 }  // namespace

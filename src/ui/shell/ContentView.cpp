@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QMenuBar>
@@ -224,6 +225,13 @@ void ContentView::showEvent(QShowEvent* event) {
 void ContentView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     model_.setWindowShown(false);
+}
+
+// The monitor's lines are keystrokes typed anywhere: once the window is closed to the tray, nobody
+// will read them.
+void ContentView::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    engine().setEvents({});
 }
 
 void ContentView::paintEvent(QPaintEvent* event) {

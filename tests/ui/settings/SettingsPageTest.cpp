@@ -40,7 +40,13 @@ std::string fileText(const std::filesystem::path& file) {
 
 // The DDC tool of two monitors: a Dell that answers and an LG whose brightness cannot be read.
 ToolResult ddcAnswer(const std::string&, const std::vector<std::string>& arguments) {
-    auto exited = [](std::string output) { return ToolResult{true, {}, 0, std::move(output)}; };
+    auto exited = [](std::string output) {
+        ToolResult result;
+        result.launched = true;
+        result.exitCode = 0;
+        result.output = std::move(output);
+        return result;
+    };
     if (arguments == std::vector<std::string>{"display", "list"}) {
         return exited("[1] Dell U2720Q (DELL-1)\n[2] LG HDR 4K (LG-2)\n");
     }
@@ -312,27 +318,6 @@ TEST_F(SettingsPageTest, FileButtonsReachTheStoreAndTheFileManager) {
     EXPECT_EQ(panels->openPanelsShown, 1);
     find<QPushButton>(QStringLiteral("revealButton"))->click();
     EXPECT_EQ(workspace->revealed, std::vector<std::filesystem::path>{store().url()});
-}
-
-TEST_F(SettingsPageTest, Screenshot) {
-    if (screenshotFolder().isEmpty()) {
-        GTEST_SKIP() << "set CORVANTIS_PAGE_SCREENSHOTS to a folder to draw the page";
-    }
-    sources->available = {{"com.apple.keylayout.ABC", "English (US)"},
-                          {"com.apple.inputmethod.Korean.2SetKorean", "Hangul"}};
-    loginItems->current = LoginItemStatus::enabled;
-    store().modify([](Configuration& config) {
-        config.settings.displayID = "DELL-1";
-        config.settings.koreanSource = "fcitx5:hangul-romaja";
-    });
-    open();
-    scanWithFakeTool();
-    {
-        std::unique_lock<std::mutex> slow(sources->listingGate);
-        saveScreenshot(ContentView::settingsPage, QSize(1120, 1180), QStringLiteral("settings-loading.png"));
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menuOf("englishSourcePicker")->isEnabled(); }, 10000));
-    saveScreenshot(ContentView::settingsPage, QSize(1120, 1180), QStringLiteral("settings.png"));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -230,27 +229,6 @@ TEST_F(SetupPageTest, EveryTextIsWrappedToItsFullHeightInANarrowWindow) {
         EXPECT_GE(label->width(), label->wordWrap() ? 1 : label->sizeHint().width())
             << label->text().toStdString();
     }
-}
-
-TEST_F(SetupPageTest, Screenshot) {
-    if (screenshotFolder().isEmpty()) {
-        GTEST_SKIP() << "set CORVANTIS_PAGE_SCREENSHOTS to a folder to draw the page";
-    }
-    open();
-    saveScreenshot(ContentView::setupPage, QSize(1120, 1010), QStringLiteral("setup.png"));
-
-    workspace->hasPrivacyPanes = false;
-    button("accessibilityCard")->click();
-    ASSERT_NE(page()->helpDialog(), nullptr);
-    QCoreApplication::processEvents();
-    const QString path = QDir(screenshotFolder()).filePath(QStringLiteral("setup-linux-steps.png"));
-    EXPECT_TRUE(page()->helpDialog()->grab().save(path));
-
-    // The screen-recording steps of the session the screenshots are drawn in.
-    button("screenRecordingCard")->click();
-    QCoreApplication::processEvents();
-    const QString capture = QDir(screenshotFolder()).filePath(QStringLiteral("setup-capture-steps.png"));
-    EXPECT_TRUE(page()->helpDialog()->grab().save(capture));
 }
 
 }  // namespace
