@@ -211,7 +211,7 @@ QWidget* RecorderSheet::buildPressTab() {
     headline_->setBold(true);
     column->addWidget(headline_);
     column->addWidget(
-        secondary(QStringLiteral("오른쪽 Command/Alt 등 보조키 하나를 지정하려면 혼자 눌렀다 놓으세요. "
+        secondary(QStringLiteral("오른쪽 Alt/Super 등 보조키 하나를 지정하려면 혼자 눌렀다 놓으세요. "
                                  "조합키는 함께 누르세요. Escape는 기록을 취소합니다."),
                   tab));
 

@@ -173,10 +173,10 @@ QWidget* RuleEditor::buildKeySection(QWidget* parent) {
     keyRow->addWidget(record, 0, Qt::AlignVCenter);
     column->addLayout(keyRow);
 
-    auto* caption = new QLabel(
-        QStringLiteral("좌우 Command·Option·Control·Shift 단독 탭도 선택할 수 있습니다. 권한 없이도 이 "
-                       "앱 안에서 설정할 수 있습니다."),
-        section);
+    auto* caption =
+        new QLabel(QStringLiteral("좌우 Super·Alt·Ctrl·Shift 단독 탭도 선택할 수 있습니다. 권한 없이도 이 "
+                                  "앱 안에서 설정할 수 있습니다."),
+                   section);
     Theme::makeCaption(caption, Theme::secondaryText);
     column->addWidget(caption);
     return section;

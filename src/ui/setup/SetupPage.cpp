@@ -32,7 +32,7 @@ const QString conflictsBody = QStringLiteral(
     "Rules apply to every keyboard; the event tap does not tell the physical devices apart. Pause "
     "overlapping mappings in keyd, input-remapper, Solaar, or other utilities yourself. Corvantis does not "
     "change their settings. Duplicate enabled triggers in a profile are blocked. Another program that grabs "
-    "the keyboard may block events. Emergency pause is Control + Shift + Command + Escape; the tray-icon "
+    "the keyboard may block events. Emergency pause is Ctrl+Shift+Super+Escape; the tray-icon "
     "Pause also works.");
 const QString installationNote = QStringLiteral(
     "Install in a stable location before granting permissions. Permissions come from the udev rule and your "
