@@ -101,15 +101,19 @@ void ActionRunner::run(const Rule& rule, const Settings& settings) {
     try {
         success = perform(rule, settings);
     } catch (const ActionFailure& failure) {
-        notice(QString::fromStdString(rule.name) + QStringLiteral(": ") + failure.description());
+        notice(failureOf(QString::fromStdString(rule.name), failure.description()));
         return;
     } catch (const std::exception& error) {
-        notice(QString::fromStdString(rule.name) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        notice(failureOf(QString::fromStdString(rule.name), QString::fromUtf8(error.what())));
         return;
     }
     if (success) {
-        notice(*success);
+        notice(Notice::info(*success));
     }
+}
+
+Notice ActionRunner::failureOf(const QString& ruleName, const QString& description) {
+    return Notice::failure(ruleName + QStringLiteral(": ") + description);
 }
 
 bool ActionRunner::throttled(const Rule& rule) const {
@@ -189,17 +193,19 @@ void ActionRunner::startInBackground(Lane lane, const QString& ruleName, const S
     ++lanes_[lane].posted;
     // The worker ends before the runner does, so `this` outlives every job.
     worker_.post([this, lane, ruleName, settings, amount] {
-        QString text;
+        Notice outcome;
         try {
-            text = workInBackground(lane, settings, amount);
+            outcome = Notice::info(workInBackground(lane, settings, amount));
         } catch (const ActionFailure& failure) {
-            text = ruleName + QStringLiteral(": ") + failure.description();
+            outcome = failureOf(ruleName, failure.description());
         } catch (const std::exception& error) {
-            text = ruleName + QStringLiteral(": ") + QString::fromUtf8(error.what());
+            outcome = failureOf(ruleName, QString::fromUtf8(error.what()));
         }
         QMetaObject::invokeMethod(
             this,
-            [this, lane, ruleName, settings, text] { backgroundFinished(lane, ruleName, settings, text); },
+            [this, lane, ruleName, settings, outcome] {
+                backgroundFinished(lane, ruleName, settings, outcome);
+            },
             Qt::QueuedConnection);
     });
 }
@@ -221,10 +227,10 @@ QString ActionRunner::workInBackground(Lane lane, const Settings& settings, doub
 }
 
 void ActionRunner::backgroundFinished(Lane lane, const QString& ruleName, const Settings& settings,
-                                      const QString& text) {
+                                      const Notice& outcome) {
     LaneState& state = lanes_[lane];
     --state.posted;
-    notice(text);
+    notice(outcome);
     const double merged = std::exchange(state.merged, 0);
     // Toggles pressed an even number of times cancel out.
     const bool due = lane == volumeLane ? merged != 0 : static_cast<long long>(merged) % 2 == 1;
@@ -306,21 +312,22 @@ void ActionRunner::screenshot(bool area) {
         QMetaObject::invokeMethod(
             this, [this, result] { captureFinished(result); }, Qt::QueuedConnection);
     });
-    notice(area ? QStringLiteral("Drag to select an area · Escape cancels")
-                : QStringLiteral("Capturing screen to clipboard…"));
+    notice(Notice::info(area ? QStringLiteral("Drag to select an area · Escape cancels")
+                             : QStringLiteral("Capturing screen to clipboard…")));
 }
 
 void ActionRunner::captureFinished(const ToolResult& result) {
     setScreenshotBusy(false);
     if (!result.launched) {
-        notice(QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission. (%1)")
-                   .arg(QString::fromStdString(result.error)));
+        notice(Notice::failure(
+            QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission. (%1)")
+                .arg(QString::fromStdString(result.error))));
         return;
     }
     if (result.exitCode == 0) {
-        notice(
+        notice(Notice::info(
             QStringLiteral("Screenshot command finished. Completed captures are on the clipboard; Escape "
-                           "cancels area capture."));
+                           "cancels area capture.")));
         return;
     }
     QString text = QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission.");
@@ -329,7 +336,8 @@ void ActionRunner::captureFinished(const ToolResult& result) {
     if (result.exitCode != captureCancelled && !reason.isEmpty()) {
         text += QStringLiteral(" (") + reason + QLatin1Char(')');
     }
-    notice(text);
+    // Escape is the user's own choice, not something that went wrong.
+    notice(result.exitCode == captureCancelled ? Notice::info(text) : Notice::failure(text));
 }
 
 void ActionRunner::setScreenshotBusy(bool busy) {

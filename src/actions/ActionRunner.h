@@ -15,6 +15,7 @@
 #include "Action.h"
 #include "DisplayController.h"
 #include "InputSourceInfo.h"
+#include "Notice.h"
 #include "Rule.h"
 #include "SerialWorker.h"
 #include "Settings.h"
@@ -60,7 +61,7 @@ class ActionRunner : public QObject {
     ~ActionRunner() override;
 
     // Where every user-facing message goes.
-    std::function<void(const QString&)> notice = [](const QString&) {};
+    std::function<void(const Notice&)> notice = [](const Notice&) {};
     // The brightness actions go through it; without one they do nothing.
     QPointer<DisplayController> display;
 
@@ -120,8 +121,10 @@ class ActionRunner : public QObject {
     void submit(Lane lane, const Rule& rule, const Settings& settings, double amount);
     void startInBackground(Lane lane, const QString& ruleName, const Settings& settings, double amount);
     QString workInBackground(Lane lane, const Settings& settings, double amount);
+    // "Rule: what went wrong".
+    static Notice failureOf(const QString& ruleName, const QString& description);
     void backgroundFinished(Lane lane, const QString& ruleName, const Settings& settings,
-                            const QString& text);
+                            const Notice& outcome);
 
     Services services_;
     Clock clock_;

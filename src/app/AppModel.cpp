@@ -44,9 +44,9 @@ AppModel::~AppModel() {
 void AppModel::wire() {
     const QPointer<AppModel> self(this);
     runner_->display = displays_.get();
-    runner_->notice = [self](const QString& message) {
+    runner_->notice = [self](const Notice& notice) {
         if (self) {
-            self->store_->setNotice(message);
+            self->store_->setNotice(notice);
         }
     };
     displays_->notice = runner_->notice;

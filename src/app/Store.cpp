@@ -96,7 +96,7 @@ void Store::load() {
         }
         createFolder(url_.parent_path());
     } catch (const std::exception& error) {
-        notice_ = "Settings unavailable: " + text(error.what());
+        notice_ = Notice::failure("Settings unavailable: " + text(error.what()));
         return;
     }
     // Left by saves that a crash or kill interrupted; on a nearly full disk they would take the last bytes.
@@ -108,7 +108,7 @@ void Store::load() {
         config_ = ConfigFile::read(url_);
     } catch (const std::exception&) {
         if (const auto failure = preserveUnreadable()) {
-            notice_ = "Settings unavailable: " + *failure;
+            notice_ = Notice::failure("Settings unavailable: " + *failure);
         }
         return;
     }
@@ -120,7 +120,8 @@ std::optional<QString> Store::preserveUnreadable() {
         const auto copy = preserveUnreadableCopy(url_, secondsSinceEpoch());
         originalAtRisk_ = false;
         setNotice("Could not read settings. Original preserved at " + text(copy.filename().string()) +
-                  ". Started a fresh profile.");
+                      ". Started a fresh profile.",
+                  Notice::Kind::failure);
         return std::nullopt;
     } catch (const std::exception& error) {
         originalAtRisk_ = true;
@@ -151,12 +152,12 @@ void Store::setPaused(bool paused) {
     emit pausedChanged(paused_);
 }
 
-void Store::setNotice(const QString& notice) {
-    if (notice == notice_) {
+void Store::setNotice(const QString& text, Notice::Kind kind) {
+    if (text == notice_.text && kind == notice_.kind) {
         return;
     }
-    notice_ = notice;
-    emit noticeChanged(notice_);
+    notice_ = {text, kind};
+    emit noticeChanged(notice_.text);
 }
 
 Profile Store::profile() const {
@@ -169,7 +170,8 @@ void Store::save() {
         // The file we could not read is the user's work: copy it aside before replacing it, or not at all.
         if (const auto failure = preserveUnreadable()) {
             setNotice("Save failed: " + text(url_.filename().string()) +
-                      " is left as it is until a copy of it can be kept (" + *failure + ").");
+                          " is left as it is until a copy of it can be kept (" + *failure + ").",
+                      Notice::Kind::failure);
             return;
         }
     }
@@ -196,7 +198,7 @@ void Store::reportSaves() {
         failure = std::exchange(saveFailure_, std::nullopt);
     }
     if (failure) {
-        setNotice("Save failed: " + text(*failure));
+        setNotice("Save failed: " + text(*failure), Notice::Kind::failure);
     }
 }
 
@@ -234,7 +236,8 @@ void Store::starter() {
     for (auto& rule : starterRules()) {
         appendToSelectedProfile(std::move(rule));
     }
-    setNotice(QStringLiteral("Starter rules added, disabled. Record each key, then enable."));
+    setNotice(QStringLiteral("Starter rules added, disabled. Record each key, then enable."),
+              Notice::Kind::success);
 }
 
 void Store::exportProfile() {
@@ -245,8 +248,12 @@ void Store::exportProfile() {
     try {
         ConfigFile::write(config_, *target);
     } catch (const std::exception& error) {
-        setNotice(text(error.what()));
+        setNotice(text(error.what()), Notice::Kind::failure);
+        return;
     }
+    // Said, and where: a save panel closing is no sign that anything was written.
+    setNotice("Profiles exported to " + QString::fromStdString(target->string()) + ".",
+              Notice::Kind::success);
 }
 
 void Store::importProfile() {
@@ -261,13 +268,14 @@ void Store::importProfile() {
             throw ConfigError::invalid();
         }
     } catch (const std::exception& error) {
-        setNotice("Import rejected: " + text(error.what()));
+        setNotice("Import rejected: " + text(error.what()), Notice::Kind::failure);
         return;
     }
     for (auto& profile : incoming.profiles) {
         modify([&](Configuration& config) { config.profiles.push_back(asImported(std::move(profile))); });
     }
-    setNotice(QStringLiteral("Profiles imported with rules disabled. Review before enabling."));
+    setNotice(QStringLiteral("Profiles imported with rules disabled. Review before enabling."),
+              Notice::Kind::success);
 }
 
 }  // namespace corvantis

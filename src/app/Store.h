@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Configuration.h"
+#include "Notice.h"
 #include "Profile.h"
 #include "Rule.h"
 #include "Uuid.h"
@@ -24,7 +25,7 @@ class SaveQueue;
 class Store : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
-    Q_PROPERTY(QString notice READ notice WRITE setNotice NOTIFY noticeChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
   public:
     static inline const QString readyNotice = QStringLiteral("Ready. Add a rule to begin.");
@@ -48,8 +49,10 @@ class Store : public QObject {
     bool paused() const { return paused_; }
     void setPaused(bool paused);
 
-    const QString& notice() const { return notice_; }
-    void setNotice(const QString& notice);
+    const QString& notice() const { return notice_.text; }
+    Notice::Kind noticeKind() const { return notice_.kind; }
+    void setNotice(const QString& text, Notice::Kind kind = Notice::Kind::info);
+    void setNotice(const Notice& notice) { setNotice(notice.text, notice.kind); }
 
     const std::filesystem::path& url() const { return url_; }
 
@@ -92,7 +95,7 @@ class Store : public QObject {
     FilePanels& panels_;
     Configuration config_;
     bool paused_ = false;
-    QString notice_ = readyNotice;
+    Notice notice_ = Notice::info(readyNotice);
     std::filesystem::path url_;
     // The file could be neither read nor copied aside; writing over it would destroy it.
     bool originalAtRisk_ = false;

@@ -54,7 +54,10 @@ struct Harness {
         inputs.available = {{"com.apple.keylayout.ABC", "ABC"},
                             {"com.apple.inputmethod.Korean.2SetKorean", "2-Set"}};
         inputs.currentId = "com.apple.keylayout.ABC";
-        runner.notice = [this](const QString& text) { notices.append(text); };
+        runner.notice = [this](const Notice& notice) {
+            notices.append(notice.text);
+            kinds.push_back(notice.kind);
+        };
         runner.setClock([this] { return now; });
     }
 
@@ -93,6 +96,7 @@ struct Harness {
     Settings settings;
     ActionRunner::TimePoint now{1h};
     QStringList notices;
+    std::vector<Notice::Kind> kinds;
 };
 
 struct Row {
@@ -154,6 +158,9 @@ TEST(ActionRunnerTest, CarriesOutEachActionAndReportsIt) {
         h.runAndSettle(row.action, row.output);
         EXPECT_EQ(h.posted(), row.posted);
         EXPECT_EQ(h.notices, QStringList{row.notice});
+        // What went wrong is told apart from what was done, whichever thread it came from.
+        const bool failed = row.notice.startsWith(QStringLiteral("Rule: "));
+        EXPECT_EQ(h.kinds, std::vector{failed ? Notice::Kind::failure : Notice::Kind::info});
     }
 }
 
@@ -307,7 +314,7 @@ TEST(ActionRunnerTest, AStalledSoundServerNeverHoldsTheMainThread) {
     StalledAudio audio;
     ActionRunner runner{{h.poster, h.permissions, h.shortcuts, audio, h.inputs, h.tools}};
     QStringList notices;
-    runner.notice = [&](const QString& text) { notices.append(text); };
+    runner.notice = [&](const Notice& notice) { notices.append(notice.text); };
     Rule louder = h.rule(Action::volumeUp);
     for (int press = 0; press < 30; ++press) {
         runner.run(louder, h.settings);

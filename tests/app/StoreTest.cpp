@@ -366,13 +366,15 @@ TEST_F(StoreTest, ExportWritesTheWholeConfigurationOrReportsWhyNot) {
     panels.saveAnswers.push_back(target);
     store.exportProfile();
     EXPECT_EQ(ConfigFile::read(target), store.config());
-    EXPECT_EQ(store.notice(), "before");
+    EXPECT_EQ(store.notice(), "Profiles exported to " + QString::fromStdString(target.string()) + ".");
+    EXPECT_EQ(store.noticeKind(), Notice::Kind::success);
 
     panels.saveAnswers.push_back(home.root() / "missing" / "export.json");
     store.exportProfile();
-    EXPECT_NE(store.notice(), "before");
+    EXPECT_FALSE(store.notice().startsWith("Profiles exported"));
     EXPECT_FALSE(store.notice().isEmpty());
     EXPECT_FALSE(store.notice().startsWith("Save failed")) << "the description stands alone";
+    EXPECT_EQ(store.noticeKind(), Notice::Kind::failure);
 }
 
 TEST_F(StoreTest, ImportAddsFreshDisabledCopiesUpToOneHundredProfiles) {

@@ -345,7 +345,8 @@ void RuleEditor::setTrigger(const Trigger& trigger, bool output) {
     }
     store_.update(rule);
     store_.setNotice(output ? QStringLiteral("실행할 단축키를 저장했습니다.")
-                            : QStringLiteral("키를 저장했습니다. 동작을 선택하고 규칙을 켜세요."));
+                            : QStringLiteral("키를 저장했습니다. 동작을 선택하고 규칙을 켜세요."),
+                     Notice::Kind::success);
 }
 
 void RuleEditor::openSourceRecorder() {

@@ -224,6 +224,11 @@ void ContentView::showEvent(QShowEvent* event) {
 void ContentView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     model_.setWindowShown(false);
+    if (!event->spontaneous()) {
+        // Closed: what the footer said belonged to that visit. News that comes while the window is
+        // away (a rule's action failing from the tray) is what the next opening shows.
+        store().setNotice(QString());
+    }
 }
 
 void ContentView::paintEvent(QPaintEvent* event) {

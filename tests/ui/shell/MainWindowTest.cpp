@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "rules/RuleRow.h"
 #include "shell/NoticeFooter.h"
 #include "shell/Shell.h"
+#include "theme/Theme.h"
 #include "widgets/IconText.h"
 
 namespace corvantis {
@@ -145,6 +147,44 @@ TEST(RulesPage, StarterButtonsFillTheListAndTheFooterShowsTheNotice) {
     EXPECT_EQ(rows(window).size(), count);
     EXPECT_EQ(window.text(QStringLiteral("noticeLabel")), window.store().notice());
     EXPECT_EQ(window.text(QStringLiteral("ruleCountLabel")), QStringLiteral("규칙 %1개").arg(count));
+}
+
+TEST(NoticeFooter, AFailureLooksLikeOneAndAClosedWindowForgetsWhatItSaid) {
+    Window window(true);
+    window.show();
+    auto* icon = window.find<QLabel>(QStringLiteral("noticeIcon"));
+    auto* text = window.find<QLabel>(QStringLiteral("noticeLabel"));
+    struct Case {
+        Notice::Kind kind;
+        const char* iconName;
+        QColor ink;
+    };
+    for (const Case& c : {Case{Notice::Kind::failure, "Failed", Theme::red()},
+                          Case{Notice::Kind::success, "Done", Theme::secondaryText()},
+                          Case{Notice::Kind::info, "Information", Theme::secondaryText()}}) {
+        SCOPED_TRACE(c.iconName);
+        window.store().setNotice(QStringLiteral("Import rejected: the file is not JSON"), c.kind);
+        EXPECT_EQ(icon->accessibleName(), QLatin1String(c.iconName));
+        EXPECT_EQ(text->palette().color(QPalette::WindowText), c.ink);
+    }
+    window.store().setNotice(QStringLiteral("Import rejected: the file is not JSON"), Notice::Kind::failure);
+    const QImage failed = icon->grab().toImage();
+    window.store().setNotice(QStringLiteral("Import rejected: the file is not JSON"), Notice::Kind::info);
+    EXPECT_NE(icon->grab().toImage(), failed) << "an error does not wear the information icon";
+
+    window.store().setNotice(QStringLiteral("Import rejected: the file is not JSON"), Notice::Kind::failure);
+    window.view().close();
+    window.show();
+    EXPECT_TRUE(window.store().notice().isEmpty());
+    EXPECT_FALSE(icon->isVisible());
+
+    // What happens while the window is away is what it opens with.
+    window.view().close();
+    window.store().setNotice(QStringLiteral("Louder: No default audio output device."),
+                             Notice::Kind::failure);
+    window.show();
+    EXPECT_EQ(text->text(), QStringLiteral("Louder: No default audio output device."));
+    EXPECT_TRUE(icon->isVisible());
 }
 
 TEST(RulesPage, ConflictLineFollowsTheOtherRulesSwitch) {
