@@ -22,6 +22,7 @@
 #include "rules/TriggerTile.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
+#include "widgets/DeletionQuestion.h"
 #include "widgets/Divider.h"
 #include "widgets/IconText.h"
 #include "widgets/ShownName.h"
@@ -247,13 +248,24 @@ QWidget* RuleEditor::buildFooter(QWidget* parent) {
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setProperty("destructive", true);
     Theme::setIcon(remove, QStringLiteral("trash"), Theme::red);
-    connect(remove, &QPushButton::clicked, this, [this] {
-        if (onDelete_) {
-            onDelete_();
-        }
-    });
+    connect(remove, &QPushButton::clicked, this, &RuleEditor::askToDelete);
     row->addWidget(remove, 0, Qt::AlignVCenter);
     return footer;
+}
+
+void RuleEditor::askToDelete() {
+    const QString name = shownName(live().name);
+    const DeletionQuestion question{
+        QStringLiteral("규칙을 삭제할까요?"),
+        (name.isEmpty() ? QStringLiteral("이름 없는 규칙이") : QStringLiteral("‘%1’ 규칙이").arg(name)) +
+            QStringLiteral(" 삭제됩니다. 되돌릴 수 없습니다."),
+        QStringLiteral("취소"), QStringLiteral("삭제")};
+    // The page may replace this editor while the question is open; the answer still reaches the page.
+    question.ask(this, [onDelete = onDelete_] {
+        if (onDelete) {
+            onDelete();
+        }
+    });
 }
 
 void RuleEditor::placeHeader() {

@@ -64,6 +64,7 @@ class RuleEditor : public QScrollArea {
     void rebuildGrid();
     void placeHeader();
     void openRecorder(bool output);
+    void askToDelete();
 
     // The rule of the selected profile with this editor's id, or the editor's own copy.
     Rule live() const;

@@ -23,6 +23,7 @@
 #include "settings/SourcePicker.h"
 #include "shell/ContentView.h"
 #include "theme/Theme.h"
+#include "widgets/DeletionQuestion.h"
 #include "widgets/LazyTextSelection.h"
 #include "widgets/ShownName.h"
 #include "widgets/ToggleSwitch.h"
@@ -297,7 +298,7 @@ QWidget* SettingsPage::buildProfileRow() {
     deleteProfile_ = new QPushButton(QStringLiteral("Delete profile"), line);
     deleteProfile_->setObjectName(QStringLiteral("deleteProfileButton"));
     deleteProfile_->setProperty("destructive", true);
-    connect(deleteProfile_, &QPushButton::clicked, this, &SettingsPage::deleteProfile);
+    connect(deleteProfile_, &QPushButton::clicked, this, [this] { deleteProfile(); });
     row->addWidget(deleteProfile_);
     return line;
 }
@@ -429,10 +430,37 @@ void SettingsPage::nameEdited(const QString& text) {
     });
 }
 
+namespace {
+
+QString profileDeletionText(const Profile& profile) {
+    const QString name = QStringLiteral("“%1”").arg(shownName(profile.name));
+    const std::size_t rules = profile.rules.size();
+    if (rules == 0) {
+        return name + QStringLiteral(" will be deleted. It holds no rules.");
+    }
+    return name +
+           (rules == 1 ? QStringLiteral(" and its rule will be deleted.")
+                       : QStringLiteral(" and its %1 rules will be deleted.").arg(rules)) +
+           QStringLiteral(" This cannot be undone.");
+}
+
+}  // namespace
+
 void SettingsPage::deleteProfile() {
     model_.engine().cancelRecord();
-    const Uuid doomed = model_.store().config().selectedProfile;
+    // The profile is the one shown when the button was pressed, whatever is selected by the answer.
+    const Profile doomed = model_.store().profile();
+    const DeletionQuestion question{QStringLiteral("Delete profile?"), profileDeletionText(doomed),
+                                    QStringLiteral("Cancel"), QStringLiteral("Delete")};
+    question.ask(this, [this, id = doomed.id] { deleteProfile(id); });
+}
+
+void SettingsPage::deleteProfile(const Uuid& doomed) {
+    model_.engine().cancelRecord();
     const auto& profiles = model_.store().config().profiles;
+    if (std::none_of(profiles.begin(), profiles.end(), [&](const Profile& p) { return p.id == doomed; })) {
+        return;
+    }
     const auto remaining =
         std::find_if(profiles.begin(), profiles.end(), [&](const Profile& p) { return p.id != doomed; });
     if (remaining == profiles.end()) {

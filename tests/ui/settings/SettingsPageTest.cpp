@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -237,6 +239,7 @@ TEST_F(SettingsPageTest, DeletingAProfileSelectsTheFirstRemainingOne) {
         view.setSelected(Uuid::random());
 
         find<QPushButton>(QStringLiteral("deleteProfileButton"))->click();
+        ASSERT_TRUE(answerDeletion(true));
 
         EXPECT_EQ(store().config().selectedProfile, ids[c.expectedSelection]);
         ASSERT_EQ(store().config().profiles.size(), 2u);
@@ -245,6 +248,51 @@ TEST_F(SettingsPageTest, DeletingAProfileSelectsTheFirstRemainingOne) {
         }
         EXPECT_EQ(view.selected(), std::nullopt);
     }
+}
+
+// A double-click, or Return on the focused button, must not take a profile (or two) with its rules.
+TEST_F(SettingsPageTest, DeletingAProfileAsksFirstAndADoubleClickDeletesNothing) {
+    Profile b = addProfile("Work");
+    b.rules = {Rule(), Rule()};
+    store().modify([&](Configuration& config) {
+        config.profiles[1] = b;
+        config.selectedProfile = b.id;
+    });
+    addProfile("Games");
+    ContentView& view = open();
+    view.resize(1000, 700);
+    view.show();
+    view.setPage(ContentView::settingsPage);
+    QApplication::setActiveWindow(&view);
+    auto* button = find<QPushButton>(QStringLiteral("deleteProfileButton"));
+    const Configuration before = store().config();
+
+    find<QScrollArea>(QStringLiteral("settingsPageScroll"))->ensureWidgetVisible(button);
+    Window::settle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // A double-click as the desktop delivers it: a click, then a second press that is a double-click.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseDClick(button, Qt::LeftButton);
+    Window::settle();
+    QWidget* question = deletionQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("deletionQuestion")).size(), 1);
+    EXPECT_EQ(store().config(), before);
+    auto* text = question->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("“Work” and its 2 rules will be deleted. This cannot be undone."));
+
+    // Return answers with the default, which keeps everything.
+    QTest::keyClick(question, Qt::Key_Return);
+    Window::settle();
+    EXPECT_EQ(deletionQuestion(), nullptr);
+    EXPECT_EQ(store().config(), before);
+
+    button->click();
+    ASSERT_TRUE(answerDeletion(true));
+    ASSERT_EQ(store().config().profiles.size(), 2u);
+    EXPECT_EQ(store().config().profiles[1].name, "Games");
+    EXPECT_EQ(store().config().selectedProfile, before.profiles[0].id);
 }
 
 TEST_F(SettingsPageTest, DeleteIsDisabledWithOneProfile) {

@@ -291,6 +291,11 @@ TEST(RulesPage, DeletingTheOpenRuleShowsThePlaceholderAndLeavesTheNotice) {
     window.store().setNotice(QStringLiteral("before"));
     window.editor()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     Window::settle();
+    ASSERT_TRUE(answerDeletion(false));
+    EXPECT_EQ(rows(window).size(), 2u) << "kept when the question is answered with 취소";
+    window.editor()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
+    Window::settle();
+    ASSERT_TRUE(answerDeletion(true));
     ASSERT_EQ(rows(window).size(), 1u);
     EXPECT_EQ(window.store().profile().rules.front().id, keep.id);
     EXPECT_EQ(window.editor(), nullptr);
