@@ -95,11 +95,49 @@ TEST(WheelOverASettingsPage, ScrollsThePageAndChangesNothingUnlessTheControlHasF
     EXPECT_EQ(window.store().config().settings, before);
     EXPECT_EQ(english->currentIndex(), englishIndex);
 
-    // Focused, the control is the user's target: the wheel changes it.
-    stepper->setFocus();
+    // Reached with Tab, the control is the user's target: the wheel changes it.
+    stepper->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(stepper->hasFocus());
     wheelDown(stepper);
     EXPECT_NE(window.store().config().settings.brightnessStep, before.brightnessStep);
+}
+
+// A click leaves the focus on the control it hit; the next notch of the wheel, meant for the page,
+// must not switch the active profile or move a step.
+TEST(WheelAfterAClick, ChangesNothingUntilTheKeyboardBringsTheFocus) {
+    Window window(true);
+    Profile other("Games");
+    window.store().modify([&](Configuration& config) { config.profiles.push_back(other); });
+    showActive(window);
+    window.view().setPage(ContentView::settingsPage);
+    Window::settle();
+    const Configuration before = window.store().config();
+
+    auto* profiles = window.find<QComboBox>(QStringLiteral("profilePicker"));
+    // What the click on the picker leaves once its list has closed.
+    profiles->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(profiles->hasFocus());
+    wheelDown(profiles);
+
+    auto* stepper = window.find<QSpinBox>(QStringLiteral("brightnessStepper"));
+    auto* page = window.find<QScrollArea>(QStringLiteral("settingsPageScroll"));
+    page->ensureWidgetVisible(stepper);
+    Window::settle();
+    QTest::mouseClick(stepper, Qt::LeftButton, {}, QPoint(8, stepper->height() / 2));
+    ASSERT_TRUE(stepper->hasFocus());
+    const int scrolled = page->verticalScrollBar()->value();
+    for (int notch = 0; notch < 3; ++notch) {
+        wheelDown(stepper);
+    }
+    EXPECT_EQ(window.store().config(), before);
+    EXPECT_NE(page->verticalScrollBar()->value(), scrolled) << "the notches scroll the page instead";
+
+    // Tab away and back (Shift+Tab): now the keyboard chose it, and the wheel is the user's.
+    QTest::keyClick(stepper, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(stepper->hasFocus());
+    wheelDown(stepper);
+    EXPECT_EQ(window.store().config().settings.brightnessStep, before.settings.brightnessStep - 1);
 }
 
 TEST(WheelOverTheEditor, LeavesTheCategoryPickerAlone) {
