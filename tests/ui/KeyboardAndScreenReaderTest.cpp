@@ -404,6 +404,69 @@ TEST(ScreenReader, RowsTilesAndSegmentsExposeTheirState) {
     Window::settle();
 }
 
+TEST(ScreenReader, TellsTheStatesTheEyeSees) {
+    Window window(false);
+    showActive(window);
+
+    // A permission card: its shield says the state, and the title comes before the button.
+    auto* card = window.find<QWidget>(QStringLiteral("accessibilityCard"));
+    QAccessibleInterface* group = reader(card);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Accessibility"));
+    QStringList order;
+    for (int i = 0; i < group->childCount(); ++i) {
+        order << group->child(i)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("Not granted"), QStringLiteral("Accessibility"),
+                                  QStringLiteral("Allows Corvantis to replace keys and send shortcuts."),
+                                  QStringLiteral("Grant access")}));
+    window.permissions().grantAll(true);
+    window.model().refresh();
+    EXPECT_EQ(group->child(0)->text(QAccessible::Name), QStringLiteral("Granted"));
+
+    // The sidebar says which page is shown.
+    QAccessibleInterface* setup = reader(window.find<QWidget>(QStringLiteral("nav_Setup")));
+    QAccessibleInterface* rules = reader(window.find<QWidget>(QStringLiteral("nav_Rules")));
+    EXPECT_EQ(setup->role(), QAccessible::PageTab);
+    EXPECT_TRUE(setup->state().selected);
+    EXPECT_FALSE(rules->state().selected);
+    window.view().setPage(ContentView::rulesPage);
+    EXPECT_TRUE(rules->state().selected);
+    EXPECT_FALSE(setup->state().selected);
+
+    // The volume step reads as the field beside it does.
+    window.view().setPage(ContentView::settingsPage);
+    window.store().modify([](Configuration& config) { config.settings.volumeStep = 1.0; });
+    QAccessibleInterface* slider = reader(window.find<QWidget>(QStringLiteral("volumeSlider")));
+    EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("1.0%"));
+    QAccessibleValueInterface* value = slider->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), 0.1);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), 0.1);
+    value->setCurrentValue(2.5);
+    EXPECT_DOUBLE_EQ(window.store().config().settings.volumeStep, 2.5);
+
+    // The chosen on-screen key is the checked one.
+    openRule(window);
+    window.editor()->openSourceRecorder();
+    Window::settle();
+    RecorderSheet* sheet = window.sheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->setTab(1);
+    auto* f5Key = sheet->findChild<QAbstractButton*>(QStringLiteral("key_96"));
+    auto* f6Key = sheet->findChild<QAbstractButton*>(QStringLiteral("key_97"));
+    f5Key->click();
+    EXPECT_TRUE(reader(f5Key)->state().checked);
+    EXPECT_FALSE(reader(f6Key)->state().checked);
+    f6Key->click();
+    EXPECT_FALSE(reader(f5Key)->state().checked);
+    EXPECT_TRUE(reader(f6Key)->state().checked);
+    sheet->reject();
+    Window::settle();
+}
+
 TEST(Contrast, EveryTextColourOfBothSchemesReadsAtAALevel) {
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setScheme(scheme);

@@ -22,6 +22,7 @@
 #include "rules/TriggerTile.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
+#include "widgets/Accessibility.h"
 #include "widgets/DeletionQuestion.h"
 #include "widgets/Divider.h"
 #include "widgets/IconText.h"
@@ -63,8 +64,10 @@ RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std:
     setFocusPolicy(Qt::NoFocus);
 
     // The title and the "사용" switch stay in view above the scrolling part, so the switch is never
-    // scrolled away from the key and the action it depends on.
+    // scrolled away from the key and the action it depends on. Kept in the viewport's margins, they are
+    // children a scroll area would hide from a screen reader.
     header_ = buildHeader(this);
+    Accessibility::exposeAllChildren(this);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("ruleEditorContent"));
     auto* column = new QVBoxLayout(content);

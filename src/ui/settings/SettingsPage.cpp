@@ -23,6 +23,7 @@
 #include "settings/SourcePicker.h"
 #include "shell/ContentView.h"
 #include "theme/Theme.h"
+#include "widgets/Accessibility.h"
 #include "widgets/DeletionQuestion.h"
 #include "widgets/LazyTextSelection.h"
 #include "widgets/ShownName.h"
@@ -170,6 +171,8 @@ SettingsGroup* SettingsPage::buildStepsGroup() {
     volume_->setRange(1, volumeSliderSteps);
     volume_->setSingleStep(1);
     volume_->setPageStep(10);
+    // Read as the percentage the field beside it shows, not as the slider's position in tenths.
+    Accessibility::setValueScale(volume_, 10.0, 1, QStringLiteral("%"));
     volumeLabel->setBuddy(volume_);
     connect(volume_, &QSlider::valueChanged, this, &SettingsPage::volumeMoved);
     volumeRow->addWidget(volume_, 1);

@@ -17,4 +17,12 @@ void setChecked(QWidget* widget, bool checked);
 // A selected state (the open rule's row); tells a listening screen reader.
 void setSelected(QWidget* widget, bool selected);
 
+// A scroll area whose own children (a title kept in its viewport margins) a screen reader must see too:
+// Qt's scroll areas show it only their viewport and scroll bars.
+void exposeAllChildren(QWidget* scrollArea);
+
+// A slider whose integer positions stand for `position / scale` of a unit, read to a screen reader as
+// that number with `decimals` places and `suffix` ("1.0%"), rather than as the position ("10").
+void setValueScale(QWidget* slider, double scale, int decimals, const QString& suffix);
+
 }  // namespace corvantis::Accessibility
