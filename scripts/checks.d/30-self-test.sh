@@ -25,7 +25,7 @@ run() {
 }
 passes() { grep -c '^PASS: ' "$scratch/out" || true; }
 
-summary="32 offline checks passed. Hardware and TCC integration not exercised."
+summary="32 offline checks passed. Hardware and device-access integration not exercised."
 
 run "$scratch/tmp" --self-test
 cat "$scratch/out"

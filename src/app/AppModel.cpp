@@ -124,6 +124,32 @@ void AppModel::setWindowShown(bool shown) {
     }
 }
 
+void AppModel::revealFile(const std::filesystem::path& file) {
+    const QString path = QString::fromStdString(file.string());
+    const QString folder = QString::fromStdString(file.parent_path().string());
+    platform_->workspace->revealFile(file, [self = QPointer<AppModel>(this), path,
+                                            folder](Workspace::Revealed shown) {
+        if (!self) {
+            return;
+        }
+        switch (shown) {
+            case Workspace::Revealed::selected:
+                break;
+            case Workspace::Revealed::folderOpened:
+                self->store_->setNotice(
+                    QStringLiteral("No file manager answered; asked the desktop to open %1, "
+                                   "the folder of %2.")
+                        .arg(folder, path));
+                break;
+            case Workspace::Revealed::nothing:
+                self->store_->setNotice(
+                    QStringLiteral("No file manager could be asked to show it. The file is %1.").arg(path),
+                    Notice::Kind::failure);
+                break;
+        }
+    });
+}
+
 void AppModel::openPrivacy(const QString& anchor) {
     if (!platform_->workspace->openPrivacyPane(anchor.toStdString())) {
         emit privacyHelpRequested(anchor);

@@ -215,7 +215,7 @@ void runOfflineChecks() {
     persistenceBlock();
     // The engine counts its own checks.
     passCount += EventEngine::offlineChecks(report);
-    std::printf("%lld offline checks passed. Hardware and TCC integration not exercised.\n",
+    std::printf("%lld offline checks passed. Hardware and device-access integration not exercised.\n",
                 static_cast<long long>(passCount));
     std::fflush(stdout);
 }

@@ -223,10 +223,17 @@ SettingsGroup* SettingsPage::buildSourcesGroup() {
     sourcesLoading_->setText(QStringLiteral("Loading input sources…"));
     sourcesLoading_->setObjectName(QStringLiteral("sourcesLoading"));
     sourcesLoading_->setVisible(false);
+    noSources_ = smallLabel(group->box(), Theme::orange);
+    noSources_->setObjectName(QStringLiteral("noSourcesLine"));
+    noSources_->setText(
+        QStringLiteral("No keyboard layout or input method answered. Add an English layout and a Korean "
+                       "(Hangul) input method in your desktop's keyboard settings, fcitx5 or IBus."));
+    noSources_->setVisible(false);
     connect(&model_.runner(), &ActionRunner::inputSourcesListed, this, &SettingsPage::sourcesListed);
     group->body()->addWidget(english_);
     group->body()->addWidget(korean_);
     group->body()->addWidget(sourcesLoading_);
+    group->body()->addWidget(noSources_);
     group->addCaption(sourcesCaption);
     return group;
 }
@@ -266,7 +273,11 @@ SettingsGroup* SettingsPage::buildMonitorGroup() {
 }
 
 QWidget* SettingsPage::buildFileRow() {
-    auto* line = new QWidget(this);
+    auto* block = new QWidget(this);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* line = new QWidget(block);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
@@ -283,7 +294,15 @@ QWidget* SettingsPage::buildFileRow() {
     reveal->setObjectName(QStringLiteral("revealButton"));
     connect(reveal, &QPushButton::clicked, this, [this] { model_.revealFile(model_.store().url()); });
     row->addWidget(reveal);
-    return line;
+    column->addWidget(line);
+    // Where the file is, whether or not a file manager can show it.
+    auto* path = smallLabel(block, Theme::secondaryText);
+    path->setObjectName(QStringLiteral("settingsFilePath"));
+    path->setText(
+        QStringLiteral("Settings file: %1").arg(QString::fromStdString(model_.store().url().string())));
+    LazyTextSelection::enable(path, Qt::TextSelectableByMouse);
+    column->addWidget(path);
+    return block;
 }
 
 QWidget* SettingsPage::buildProfileRow() {
@@ -367,6 +386,7 @@ void SettingsPage::showSources() {
         korean_->showLoading(settings.koreanSource);
     }
     sourcesLoading_->setVisible(model_.runner().listingInputSources());
+    noSources_->setVisible(sources_ && sources_->empty());
 }
 
 void SettingsPage::showMonitors() {

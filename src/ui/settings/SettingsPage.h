@@ -86,6 +86,7 @@ class SettingsPage : public QWidget {
     SourcePicker* english_ = nullptr;
     SourcePicker* korean_ = nullptr;
     QLabel* sourcesLoading_ = nullptr;
+    QLabel* noSources_ = nullptr;
     // The sources as last listed; none until the first list arrives.
     std::optional<std::vector<InputSourceInfo>> sources_;
 

@@ -119,6 +119,13 @@ QWidget* SetupPage::buildStartRow() {
     return line;
 }
 
+bool SetupPage::granted(const QString& anchor) const {
+    if (anchor == screenRecordingAnchor) {
+        return model_.screenRecording();
+    }
+    return anchor == inputMonitoringAnchor ? model_.inputMonitoring() : model_.accessibility();
+}
+
 void SetupPage::showPermissions() {
     accessibility_->setGranted(model_.accessibility());
     inputMonitoring_->setGranted(model_.inputMonitoring());
@@ -133,8 +140,9 @@ void SetupPage::showHelp(const QString& anchor) {
     if (helpDialog_) {
         helpDialog_->close();
     }
-    helpDialog_ = new PrivacyHelpDialog(
-        PrivacyHelp::forAnchor(anchor, PrivacyHelp::runningPrefix(), DesktopSession::current()), window());
+    helpDialog_ = new PrivacyHelpDialog(PrivacyHelp::forAnchor(anchor, PrivacyHelp::runningPrefix(),
+                                                               DesktopSession::current(), granted(anchor)),
+                                        window());
     helpDialog_->setAttribute(Qt::WA_DeleteOnClose);
     helpDialog_->open();
 }

@@ -145,6 +145,21 @@ TEST_F(SettingsPageTest, AStoredSourceThatIsNotInstalledShowsAsMissingUntilAnoth
     EXPECT_EQ(korean->currentText(), "Hangul");
 }
 
+// With no input method at all, the defaults are named for what they stand for on Linux, and the page
+// says that nothing answered.
+TEST_F(SettingsPageTest, WithoutAnyInputMethodThePickersNameTheDefaultsAndThePageSaysWhy) {
+    sources->available = {};
+    open();
+    window->show();
+    window->setPage(ContentView::settingsPage);
+    QComboBox* korean = menuOf("koreanSourcePicker");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return korean->isEnabled(); }, 10000));
+    EXPECT_EQ(korean->currentText(), "Missing: Korean (Hangul) input method, the default");
+    EXPECT_EQ(menuOf("englishSourcePicker")->currentText(), "Missing: English (US) layout, the default");
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("noSourcesLine"))->isVisible());
+    EXPECT_EQ(store().config().settings, Settings()) << "only shown, never rewritten";
+}
+
 // The services are asked on a worker: the page is drawn and usable while they take their time.
 TEST_F(SettingsPageTest, ASlowInputMethodServiceLeavesThePageUsableAndFillsThePickersWhenItAnswers) {
     sources->available = {{"com.apple.keylayout.ABC", "ABC"}, {"fcitx5:hangul", "Hangul"}};
@@ -360,6 +375,28 @@ TEST_F(SettingsPageTest, FileButtonsReachTheStoreAndTheFileManager) {
     EXPECT_EQ(panels->openPanelsShown, 1);
     find<QPushButton>(QStringLiteral("revealButton"))->click();
     EXPECT_EQ(workspace->revealed, std::vector<std::filesystem::path>{store().url()});
+}
+
+// Without a file manager the buttons must not look dead: the page says where the file is, and what
+// could not be opened.
+TEST_F(SettingsPageTest, WithoutAFileManagerThePageStillSaysWhereTheFilesAre) {
+    open();
+    const QString path = QString::fromStdString(store().url().string());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("settingsFilePath"))->text(), "Settings file: " + path);
+
+    workspace->revealAnswer = Workspace::Revealed::nothing;
+    find<QPushButton>(QStringLiteral("revealButton"))->click();
+    EXPECT_EQ(store().notice(), "No file manager could be asked to show it. The file is " + path + ".");
+    EXPECT_EQ(store().noticeKind(), Notice::Kind::failure);
+    workspace->revealAnswer = Workspace::Revealed::folderOpened;
+    find<QPushButton>(QStringLiteral("revealButton"))->click();
+    EXPECT_TRUE(store().notice().contains(path)) << store().notice().toStdString();
+
+    loginItems->canOpenSettings = false;
+    find<QPushButton>(QStringLiteral("openLoginItemsButton"))->click();
+    auto* error = find<QLabel>(QStringLiteral("loginError"));
+    EXPECT_EQ(error->text(), "No file manager could be asked to open the autostart folder.");
+    EXPECT_FALSE(error->isHidden());
 }
 
 TEST_F(SettingsPageTest, Screenshot) {
