@@ -236,6 +236,7 @@ QPushButton[link="true"] {
 QPushButton[link="true"]:focus { border: 2px solid %ACCENT%; padding: 0px 0px; }
 QComboBox {
   background: %SURFACE%; border: 1px solid %SEP%; border-radius: 7px; padding: 5px 9px; min-height: 18px;
+  combobox-popup: 0;
 }
 QComboBox:hover { border-color: %STRONG%; }
 QComboBox:focus { border: 2px solid %ACCENT%; padding: 4px 8px; }
@@ -243,8 +244,10 @@ QComboBox::drop-down { border: none; width: 22px; }
 QComboBox::down-arrow { image: url(:/icons/%CHEVRON%); width: 12px; height: 12px; }
 QComboBox QAbstractItemView {
   background: %SURFACE%; border: 1px solid %SEP%; selection-background-color: %ACCENT_SOFT%;
-  selection-color: %PRIMARY%; outline: none;
+  selection-color: %PRIMARY%; outline: none; padding: 3px;
 }
+QComboBox QAbstractItemView::item { padding: 5px 8px; border-radius: 5px; }
+QComboBox QAbstractItemView::item:selected { background: %ACCENT_SOFT%; color: %PRIMARY%; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: %STRONG%; border-radius: 3px; min-height: 30px; }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
