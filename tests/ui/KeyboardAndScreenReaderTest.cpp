@@ -483,6 +483,21 @@ TEST(Contrast, EveryTextColourOfBothSchemesReadsAtAALevel) {
     EXPECT_NEAR(Theme::contrastRatio(QColor(0xd9, 0x7a, 0x06), QColor(0xfb, 0xfb, 0xfd)), 3.0, 0.05);
 }
 
+// WCAG's 3:1 for what shows a control and its state: the focus rings, also on blue buttons and the
+// chosen segment, and the switches, also when off.
+TEST(Contrast, EveryFocusRingAndSwitchOfBothSchemesStandsOutAtThreeToOne) {
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setScheme(scheme);
+        for (const Theme::TextPair& pair : Theme::markPairs()) {
+            const double ratio = Theme::contrastRatio(pair.text, pair.background);
+            EXPECT_GE(ratio, 3.0) << (scheme == Theme::Scheme::dark ? "dark: " : "light: ")
+                                  << pair.role.toStdString() << " " << pair.text.name().toStdString()
+                                  << " on " << pair.background.name().toStdString() << " = " << ratio;
+        }
+    }
+    Theme::setScheme(Theme::Scheme::light);
+}
+
 TEST(Contrast, ADarkPlatformPaletteMeansTheDarkScheme) {
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x22));
