@@ -233,8 +233,22 @@ Uuid Store::add() {
 }
 
 void Store::starter() {
+    // A second press adds nothing the profile already has: a starter rule is there when a rule of the
+    // same action carries its name (changing its key or switch keeps it the starter rule).
+    const std::vector<Rule> present = profile().rules;
+    int added = 0;
     for (auto& rule : starterRules()) {
-        appendToSelectedProfile(std::move(rule));
+        const bool there = std::any_of(present.begin(), present.end(), [&](const Rule& r) {
+            return r.action == rule.action && r.name == rule.name;
+        });
+        if (!there) {
+            appendToSelectedProfile(std::move(rule));
+            ++added;
+        }
+    }
+    if (added == 0) {
+        setNotice(QStringLiteral("The recommended rules are already in this profile."));
+        return;
     }
     setNotice(QStringLiteral("Starter rules added, disabled. Record each key, then enable."),
               Notice::Kind::success);

@@ -70,7 +70,8 @@ class Store : public QObject {
     void update(const Rule& rule);
     // Appends a new, disabled rule to the selected profile and returns its id.
     Uuid add();
-    // Appends the six starter rules, all disabled, to the selected profile.
+    // Appends the six starter rules, all disabled, to the selected profile; those it holds already are
+    // not added again.
     void starter();
     // Writes the whole configuration to a file the user picks.
     void exportProfile();

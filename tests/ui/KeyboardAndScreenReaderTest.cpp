@@ -257,7 +257,8 @@ TEST(TabOrder, FollowsTheEditorsReadingOrderAndSkipsTheScrollAreas) {
                            QStringLiteral("categoryPicker"), QStringLiteral("actionTile_volumeUp"),
                            QStringLiteral("actionTile_volumeDown"), QStringLiteral("actionTile_mute"),
                            QStringLiteral("actionTile_playPause"), QStringLiteral("actionTile_nextTrack"),
-                           QStringLiteral("actionTile_previousTrack"), QStringLiteral("deleteButton")}));
+                           QStringLiteral("actionTile_previousTrack"), QStringLiteral("tryButton"),
+                           QStringLiteral("deleteButton")}));
 }
 
 TEST(TabOrder, TheRuleListComesBetweenTheAddButtonAndTheEditor) {

@@ -220,7 +220,21 @@ QWidget* RuleEditor::buildActionSection(QWidget* parent) {
     currentAction_ = new IconText(QStringLiteral("checkmark"), QString(), Theme::accentText, section);
     currentAction_->setObjectName(QStringLiteral("currentAction"));
     currentAction_->setBold(true);
-    column->addWidget(currentAction_);
+    // The action can be tried before the rule is switched on, without pressing its key anywhere.
+    tryButton_ = new QPushButton(QStringLiteral("시험 실행"), section);
+    tryButton_->setObjectName(QStringLiteral("tryButton"));
+    tryButton_->setToolTip(QStringLiteral("규칙을 켜지 않고 이 동작을 지금 한 번 실행합니다."));
+    // As small as the line it sits on, so the grid above keeps its room.
+    tryButton_->setProperty("link", true);
+    tryButton_->setCursor(Qt::PointingHandCursor);
+    QFont tryFont = tryButton_->font();
+    tryFont.setPointSizeF(9);
+    tryButton_->setFont(tryFont);
+    connect(tryButton_, &QPushButton::clicked, this, [this] { emit tryRequested(live()); });
+    auto* actionRow = new QHBoxLayout;
+    actionRow->addWidget(currentAction_, 1, Qt::AlignVCenter);
+    actionRow->addWidget(tryButton_, 0, Qt::AlignVCenter);
+    column->addLayout(actionRow);
 
     outputButton_ = new QPushButton(section);
     outputButton_->setObjectName(QStringLiteral("outputButton"));
@@ -331,7 +345,8 @@ void RuleEditor::rebuildGrid() {
         QWidget::setTabOrder(previous, tile);
         previous = tile;
     }
-    QWidget::setTabOrder(previous, outputButton_);
+    QWidget::setTabOrder(previous, tryButton_);
+    QWidget::setTabOrder(tryButton_, outputButton_);
 }
 
 Rule RuleEditor::live() const {

@@ -51,6 +51,10 @@ class RuleEditor : public QScrollArea {
     void closeRecorder();
     RecorderSheet* recorder() const;
 
+  signals:
+    // "시험 실행": the rule's action, once, now, whether the rule is on or not.
+    void tryRequested(const Rule& rule);
+
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +92,7 @@ class RuleEditor : public QScrollArea {
     QGridLayout* gridLayout_ = nullptr;
     std::vector<ActionTile*> tiles_;
     IconText* currentAction_ = nullptr;
+    QPushButton* tryButton_ = nullptr;
     QPushButton* outputButton_ = nullptr;
     QLabel* hint_ = nullptr;
     IconText* conflictWarning_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 #include "EventEngine.h"
 #include "Store.h"
@@ -246,6 +247,20 @@ TEST(RulesPage, CreatingProfilesKeepsTheTypedNameClosesTheEditorAndStopsRecordin
                   QString::fromStdString(c.expected));
         EXPECT_TRUE(window.find<QWidget>(QStringLiteral("emptyState"))->isVisible());
     }
+}
+
+TEST(RulesPage, ReturnInTheNewProfileFieldCreatesTheProfile) {
+    Window window(true);
+    window.show();
+    auto* field = window.find<QLineEdit>(QStringLiteral("newProfileField"));
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QStringLiteral("Work"));
+    QTest::keyClick(field, Qt::Key_Return);
+    const Configuration& config = window.store().config();
+    ASSERT_EQ(config.profiles.size(), 2u);
+    EXPECT_EQ(config.profiles.back().name, "Work");
+    EXPECT_EQ(config.selectedProfile, config.profiles.back().id);
+    EXPECT_TRUE(field->text().isEmpty());
 }
 
 TEST(RulesPage, ChoosingAnotherProfileClosesTheEditorAndItsRecorder) {
