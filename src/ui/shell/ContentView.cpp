@@ -6,6 +6,7 @@
 #include <QHideEvent>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -217,6 +218,12 @@ void ContentView::showEvent(QShowEvent* event) {
         return;
     }
     model_.start();
+    // A window opened again starts at the top of its pages, as a new one would.
+    for (QWidget* page : built_) {
+        if (auto* area = qobject_cast<QScrollArea*>(page)) {
+            area->verticalScrollBar()->setValue(0);
+        }
+    }
     // Decided before the first paint, so the page the window opens on is the only one built.
     setPage(engine().running() ? page_ : setupPage);
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -186,6 +188,19 @@ TEST(NoticeFooter, AFailureLooksLikeOneAndAClosedWindowForgetsWhatItSaid) {
     window.show();
     EXPECT_EQ(text->text(), QStringLiteral("Louder: No default audio output device."));
     EXPECT_TRUE(icon->isVisible());
+}
+
+TEST(MainWindow, AReopenedWindowShowsItsPagesFromTheTop) {
+    Window window(false);
+    window.view().resize(1000, 700);
+    window.show();
+    ASSERT_EQ(window.view().page(), ContentView::setupPage);
+    auto* setup = window.find<QScrollArea>(QStringLiteral("setupPageScroll"));
+    ASSERT_GT(setup->verticalScrollBar()->maximum(), 0);
+    setup->verticalScrollBar()->setValue(setup->verticalScrollBar()->maximum() / 2);
+    window.view().close();
+    window.show();
+    EXPECT_EQ(setup->verticalScrollBar()->value(), 0);
 }
 
 TEST(RulesPage, ConflictLineFollowsTheOtherRulesSwitch) {
