@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "settings/MonitorPicker.h"
 #include "settings/SourcePicker.h"
 #include "theme/Theme.h"
+#include "widgets/ShownName.h"
 #include "widgets/ToggleSwitch.h"
 
 namespace corvantis {
@@ -397,6 +399,40 @@ TEST_F(SettingsPageTest, WithoutAFileManagerThePageStillSaysWhereTheFilesAre) {
     auto* error = find<QLabel>(QStringLiteral("loginError"));
     EXPECT_EQ(error->text(), "No file manager could be asked to open the autostart folder.");
     EXPECT_FALSE(error->isHidden());
+}
+
+// A name as long as the field takes, in Hangul (three bytes a syllable), survives its own export.
+TEST_F(SettingsPageTest, AProfileExportedWithTheLongestHangulNameImportsAgain) {
+    open();
+    auto* field = find<QLineEdit>(QStringLiteral("profileNameField"));
+    field->setFocus();
+    field->selectAll();
+    QString typed;
+    for (int i = 0; i < 300; ++i) {
+        typed += QChar(0xAC00 + i);
+    }
+    // As the Hangul input method hands its syllables over.
+    for (const QChar syllable : typed) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(syllable));
+        QApplication::sendEvent(field, &commit);
+    }
+    const QString kept = typed.left(shownNameLimit);
+    ASSERT_EQ(field->text(), kept) << "the field takes 256 characters";
+    Rule rule;
+    rule.name = kept.toStdString();
+    store().modify([&](Configuration& config) { config.profiles[0].rules.push_back(rule); });
+    ASSERT_EQ(store().profile().name.size(), 3u * shownNameLimit);
+
+    const auto file = store().url().parent_path() / "exported.json";
+    panels->saveAnswers.push_back(file);
+    find<QPushButton>(QStringLiteral("exportButton"))->click();
+    panels->openAnswers.push_back(file);
+    find<QPushButton>(QStringLiteral("importButton"))->click();
+    EXPECT_EQ(store().notice(), "Profiles imported with rules disabled. Review before enabling.");
+    ASSERT_EQ(store().config().profiles.size(), 2u);
+    EXPECT_EQ(store().config().profiles[1].name, kept.toStdString() + " (imported)");
+    EXPECT_EQ(store().config().profiles[1].rules.at(0).name, kept.toStdString());
 }
 
 TEST_F(SettingsPageTest, Screenshot) {
