@@ -134,10 +134,10 @@ std::optional<QString> ActionRunner::perform(const Rule& rule, const Settings& s
             }
             return std::nullopt;
         case Action::volumeUp:
-            submit(volumeLane, rule, settings, settings.volumeStep / 100.0);
+            submit(volumeLane, rule, settings, static_cast<float>(settings.volumeStep / 100.0));
             return std::nullopt;
         case Action::volumeDown:
-            submit(volumeLane, rule, settings, settings.volumeStep / -100.0);
+            submit(volumeLane, rule, settings, static_cast<float>(settings.volumeStep / -100.0));
             return std::nullopt;
         case Action::mute:
             submit(muteLane, rule, settings, 1);
@@ -179,42 +179,46 @@ std::optional<QString> ActionRunner::perform(const Rule& rule, const Settings& s
     return std::nullopt;
 }
 
-void ActionRunner::submit(Lane lane, const Rule& rule, const Settings& settings, double amount) {
+void ActionRunner::submit(Lane lane, const Rule& rule, const Settings& settings, float step) {
     LaneState& state = lanes_[lane];
-    if (state.posted >= 2) {
-        state.merged += amount;
+    if (state.posted < 2) {
+        startInBackground(lane, QString::fromStdString(rule.name), settings, {step});
         return;
     }
-    startInBackground(lane, QString::fromStdString(rule.name), settings, amount);
+    state.settings = settings;
+    if (lane != volumeLane) {
+        ++state.toggles;
+    } else if (!state.steps.empty() && (state.steps.back() > 0) == (step > 0)) {
+        state.steps.back() += step;
+    } else {
+        state.steps.push_back(step);
+    }
 }
 
 void ActionRunner::startInBackground(Lane lane, const QString& ruleName, const Settings& settings,
-                                     double amount) {
+                                     std::vector<float> steps) {
     ++lanes_[lane].posted;
     // The worker ends before the runner does, so `this` outlives every job.
-    worker_.post([this, lane, ruleName, settings, amount] {
+    worker_.post([this, lane, ruleName, settings, steps = std::move(steps)] {
         Notice outcome;
         try {
-            outcome = Notice::info(workInBackground(lane, settings, amount));
+            outcome = Notice::info(workInBackground(lane, settings, steps));
         } catch (const ActionFailure& failure) {
             outcome = failureOf(ruleName, failure.description());
         } catch (const std::exception& error) {
             outcome = failureOf(ruleName, QString::fromUtf8(error.what()));
         }
         QMetaObject::invokeMethod(
-            this,
-            [this, lane, ruleName, settings, outcome] {
-                backgroundFinished(lane, ruleName, settings, outcome);
-            },
+            this, [this, lane, ruleName, outcome] { backgroundFinished(lane, ruleName, outcome); },
             Qt::QueuedConnection);
     });
 }
 
 // On the worker thread: touches only the services, which nothing else on this thread uses.
-QString ActionRunner::workInBackground(Lane lane, const Settings& settings, double amount) {
+QString ActionRunner::workInBackground(Lane lane, const Settings& settings, const std::vector<float>& steps) {
     switch (lane) {
         case volumeLane:
-            return Volume::change(services_.audio, static_cast<float>(amount));
+            return Volume::change(services_.audio, steps);
         case muteLane:
             Volume::mute(services_.audio);
             return QStringLiteral("Mute toggled");
@@ -226,16 +230,16 @@ QString ActionRunner::workInBackground(Lane lane, const Settings& settings, doub
     return QStringLiteral("Input source switched");
 }
 
-void ActionRunner::backgroundFinished(Lane lane, const QString& ruleName, const Settings& settings,
-                                      const Notice& outcome) {
+void ActionRunner::backgroundFinished(Lane lane, const QString& ruleName, const Notice& outcome) {
     LaneState& state = lanes_[lane];
     --state.posted;
     notice(outcome);
-    const double merged = std::exchange(state.merged, 0);
+    std::vector<float> steps = std::exchange(state.steps, {});
     // Toggles pressed an even number of times cancel out.
-    const bool due = lane == volumeLane ? merged != 0 : static_cast<long long>(merged) % 2 == 1;
+    const bool due = lane == volumeLane ? !steps.empty() : std::exchange(state.toggles, 0) % 2 == 1;
     if (due) {
-        startInBackground(lane, ruleName, settings, lane == volumeLane ? merged : 1);
+        startInBackground(lane, ruleName, state.settings,
+                          lane == volumeLane ? std::move(steps) : std::vector{1.0f});
     }
 }
 
