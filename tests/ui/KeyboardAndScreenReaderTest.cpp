@@ -346,6 +346,24 @@ TEST(ScreenReader, FieldsAndPickersAreAnnouncedByTheirLabels) {
     EXPECT_EQ(reader(window.find<QWidget>(QStringLiteral("triggerTile")))->text(QAccessible::Description),
               QString::fromStdString(f5.label()));
     EXPECT_TRUE(reader(window.find<QWidget>(QStringLiteral("enabledSwitch")))->state().checked);
+
+    // The editor's title and switch sit above its scrolling part; a reader finds them from the window
+    // down, and from the focused switch up.
+    QAccessibleInterface* title = reader(window.find<QWidget>(QStringLiteral("editorTitle")));
+    EXPECT_EQ(title->role(), QAccessible::Heading);
+    EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("규칙 편집"));
+    auto* onSwitch = window.find<QWidget>(QStringLiteral("enabledSwitch"));
+    onSwitch->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* up = reader(onSwitch);
+    EXPECT_TRUE(up->state().focused);
+    QAccessibleInterface* root = reader(&window.view());
+    while (up && up->object() != root->object()) {
+        QAccessibleInterface* parent = up->parent();
+        ASSERT_NE(parent, nullptr);
+        EXPECT_GE(parent->indexOfChild(up), 0)
+            << "each parent lists its child: " << up->object()->metaObject()->className();
+        up = parent;
+    }
 }
 
 TEST(ScreenReader, RowsTilesAndSegmentsExposeTheirState) {

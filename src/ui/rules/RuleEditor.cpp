@@ -130,6 +130,7 @@ QWidget* RuleEditor::sectionTitle(const QString& symbol, const QString& text, QW
     Theme::setPixmap(icon, symbol, Theme::accent, 17);
     auto* label = new QLabel(text, title);
     Theme::makeHeadline(label, 12);
+    Accessibility::makeHeading(label);
     row->addWidget(icon);
     row->addWidget(label);
     row->addStretch(1);
@@ -141,7 +142,9 @@ QWidget* RuleEditor::buildHeader(QWidget* parent) {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(QStringLiteral("규칙 편집"), header);
+    title->setObjectName(QStringLiteral("editorTitle"));
     Theme::makeHeadline(title, 16);
+    Accessibility::makeHeading(title);
     row->addWidget(title);
     row->addStretch(1);
     auto* switchLabel = new QLabel(QStringLiteral("사용"), header);

@@ -4,6 +4,7 @@
 #include <QAbstractSlider>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QVariant>
 #include <cmath>
 
@@ -66,6 +67,8 @@ class ControlAccessible : public QAccessibleWidget {
         if (kind == QAccessible::Name && text.isEmpty()) {
             if (const auto* button = qobject_cast<const QAbstractButton*>(widget())) {
                 text = button->text();
+            } else if (const auto* label = qobject_cast<const QLabel*>(widget())) {
+                text = label->text();
             }
         }
         return text;
@@ -198,6 +201,10 @@ void setValueScale(QWidget* slider, double scale, int decimals, const QString& s
     slider->setProperty(decimalsKey, decimals);
     slider->setProperty(suffixKey, suffix);
     dropCachedInterface(slider);
+}
+
+void makeHeading(QLabel* label) {
+    setRole(label, QAccessible::Heading);
 }
 
 void setChecked(QWidget* widget, bool checked) {

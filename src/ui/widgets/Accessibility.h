@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 
+class QLabel;
 class QWidget;
 
 namespace corvantis::Accessibility {
@@ -12,6 +13,8 @@ void install();
 
 // The role a screen reader announces for this widget, in place of the one its class would give.
 void setRole(QWidget* widget, QAccessible::Role role);
+// A title a screen reader can jump to (a page's, the editor's, a section's).
+void makeHeading(QLabel* label);
 // A checked state (the current action tile, the chosen segment); tells a listening screen reader.
 void setChecked(QWidget* widget, bool checked);
 // A selected state (the open rule's row); tells a listening screen reader.
