@@ -486,17 +486,22 @@ TEST(ScreenReader, TellsTheStatesTheEyeSees) {
     Window::settle();
 }
 
-TEST(Contrast, EveryTextColourOfBothSchemesReadsAtAALevel) {
+// Every pair `pairs` gives, in both schemes, at `minimum` contrast or more.
+void expectContrastInBothSchemes(std::vector<Theme::TextPair> (*pairs)(), double minimum) {
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setScheme(scheme);
-        for (const Theme::TextPair& pair : Theme::textPairs()) {
+        for (const Theme::TextPair& pair : pairs()) {
             const double ratio = Theme::contrastRatio(pair.text, pair.background);
-            EXPECT_GE(ratio, 4.5) << (scheme == Theme::Scheme::dark ? "dark: " : "light: ")
-                                  << pair.role.toStdString() << " " << pair.text.name().toStdString()
-                                  << " on " << pair.background.name().toStdString() << " = " << ratio;
+            EXPECT_GE(ratio, minimum) << (scheme == Theme::Scheme::dark ? "dark: " : "light: ")
+                                      << pair.role.toStdString() << " " << pair.text.name().toStdString()
+                                      << " on " << pair.background.name().toStdString() << " = " << ratio;
         }
     }
     Theme::setScheme(Theme::Scheme::light);
+}
+
+TEST(Contrast, EveryTextColourOfBothSchemesReadsAtAALevel) {
+    expectContrastInBothSchemes(Theme::textPairs, 4.5);
     // The formula itself, on the two extremes and the old orange that failed.
     EXPECT_NEAR(Theme::contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(Theme::contrastRatio(QColor(0xd9, 0x7a, 0x06), QColor(0xfb, 0xfb, 0xfd)), 3.0, 0.05);
@@ -505,16 +510,7 @@ TEST(Contrast, EveryTextColourOfBothSchemesReadsAtAALevel) {
 // WCAG's 3:1 for what shows a control and its state: the focus rings, also on blue buttons and the
 // chosen segment, and the switches, also when off.
 TEST(Contrast, EveryFocusRingAndSwitchOfBothSchemesStandsOutAtThreeToOne) {
-    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
-        Theme::setScheme(scheme);
-        for (const Theme::TextPair& pair : Theme::markPairs()) {
-            const double ratio = Theme::contrastRatio(pair.text, pair.background);
-            EXPECT_GE(ratio, 3.0) << (scheme == Theme::Scheme::dark ? "dark: " : "light: ")
-                                  << pair.role.toStdString() << " " << pair.text.name().toStdString()
-                                  << " on " << pair.background.name().toStdString() << " = " << ratio;
-        }
-    }
-    Theme::setScheme(Theme::Scheme::light);
+    expectContrastInBothSchemes(Theme::markPairs, 3.0);
 }
 
 TEST(Contrast, ADarkPlatformPaletteMeansTheDarkScheme) {
