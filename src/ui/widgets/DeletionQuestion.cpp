@@ -1,14 +1,28 @@
 #include "widgets/DeletionQuestion.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <utility>
 
 namespace corvantis {
 
 QMessageBox* DeletionQuestion::ask(QWidget* parent, std::function<void()> onDelete) const {
-    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    // The question as its heading and what it deletes under it, as GNOME's and KDE's dialogs put it.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, title, QMessageBox::NoButton, parent);
+    box->setInformativeText(text);
     box->setObjectName(QStringLiteral("deletionQuestion"));
+    if (auto* heading = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont font = heading->font();
+        font.setPointSizeF(font.pointSizeF() * 1.2);
+        font.setWeight(QFont::DemiBold);
+        heading->setFont(font);
+    }
+    if (auto* details = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        // Wide enough for a long name in two or three lines rather than a column of words.
+        details->setMinimumWidth(360);
+    }
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     QPushButton* keepButton = box->addButton(keep, QMessageBox::RejectRole);
@@ -16,6 +30,9 @@ QMessageBox* DeletionQuestion::ask(QWidget* parent, std::function<void()> onDele
     QPushButton* deleteButton = box->addButton(remove, QMessageBox::DestructiveRole);
     deleteButton->setObjectName(QStringLiteral("confirmDeleteButton"));
     deleteButton->setProperty("destructive", true);
+    // Polished already when added: the style sheet's red comes with a second polish.
+    deleteButton->style()->unpolish(deleteButton);
+    deleteButton->style()->polish(deleteButton);
     box->setDefaultButton(keepButton);
     box->setEscapeButton(keepButton);
     QObject::connect(box, &QMessageBox::buttonClicked, box,

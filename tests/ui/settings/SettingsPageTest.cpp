@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -295,9 +296,11 @@ TEST_F(SettingsPageTest, DeletingAProfileAsksFirstAndADoubleClickDeletesNothing)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("deletionQuestion")).size(), 1);
     EXPECT_EQ(store().config(), before);
-    auto* text = question->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(), QStringLiteral("“Work” and its 2 rules will be deleted. This cannot be undone."));
+    auto* box = qobject_cast<QMessageBox*>(question);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Delete profile?"));
+    EXPECT_EQ(box->informativeText(),
+              QStringLiteral("“Work” and its 2 rules will be deleted. This cannot be undone."));
 
     // Return answers with the default, which keeps everything.
     QTest::keyClick(question, Qt::Key_Return);
