@@ -193,8 +193,8 @@ void DisplayController::change(const Settings& settings, int direction) {
     const auto target = std::find_if(displays_.cbegin(), displays_.cend(),
                                      [&](const DetectedDisplay& display) { return display.id == wanted; });
     if (target == displays_.cend() || !target->current || !target->maximum || *target->maximum < 1) {
-        notice(QStringLiteral(
-            "Choose a DDC-capable monitor in Settings after scanning. No brightness change was made."));
+        notice(Notice::failure(QStringLiteral(
+            "Choose a DDC-capable monitor in Settings after scanning. No brightness change was made.")));
         return;
     }
     setBusy(true);
@@ -236,17 +236,17 @@ void DisplayController::finishChange(const QString& id, const QString& name, std
         emit displaysChanged();
     }
     if (!readBack) {
-        notice(QStringLiteral("DDC write sent; readback was not numeric."));
+        notice(Notice::info(QStringLiteral("DDC write sent; readback was not numeric.")));
         return;
     }
-    notice(name + QStringLiteral(": brightness read back ") + QString::number(*readBack) + QLatin1Char('/') +
-           QString::number(maximum));
+    notice(Notice::info(name + QStringLiteral(": brightness read back ") + QString::number(*readBack) +
+                        QLatin1Char('/') + QString::number(maximum)));
 }
 
 void DisplayController::failChange(const QString& description) {
     setBusy(false);
-    notice(QStringLiteral("DDC failed: ") + description +
-           QStringLiteral(". Check DDC/CI in the monitor's menu and its cable/adapter."));
+    notice(Notice::failure(QStringLiteral("DDC failed: ") + description +
+                           QStringLiteral(". Check DDC/CI in the monitor's menu and its cable/adapter.")));
 }
 
 void DisplayController::setBusy(bool busy) {

@@ -68,8 +68,9 @@ class AppModel : public QObject {
     void requestAccessibility() { platform_->permissions->requestAccessibility(); }
     void requestInputMonitoring() { platform_->permissions->requestInputMonitoring(); }
     void requestScreenRecording() { platform_->permissions->requestScreenRecording(); }
-    // Shows a file (the configuration, a preserved copy) in the file manager.
-    void revealFile(const std::filesystem::path& file) { platform_->workspace->revealFile(file); }
+    // Shows a file (the configuration, a preserved copy) in the file manager. Without a file manager the
+    // notice says where the file is, since nothing else would show.
+    void revealFile(const std::filesystem::path& file);
 
   signals:
     void permissionsChanged();

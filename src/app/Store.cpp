@@ -104,7 +104,8 @@ void Store::load() {
         }
         createFolder(url_.parent_path());
     } catch (const std::exception& error) {
-        failureShown_ = notice_ = "Settings unavailable: " + text(error.what());
+        failureShown_ = "Settings unavailable: " + text(error.what());
+        notice_ = Notice::failure(failureShown_);
         return;
     }
     // Left by saves that a crash or kill interrupted; on a nearly full disk they would take the last bytes.
@@ -129,7 +130,8 @@ std::optional<QString> Store::preserveUnreadable(QString why) {
         originalAtRisk_ = false;
         unreadableReason_.clear();
         setNotice("Could not read settings: " + why + ". Original preserved at " +
-                  text(copy.filename().string()) + ". Started a fresh profile.");
+                      text(copy.filename().string()) + ". Started a fresh profile.",
+                  Notice::Kind::failure);
         return std::nullopt;
     } catch (const std::exception& error) {
         originalAtRisk_ = true;
@@ -140,7 +142,7 @@ std::optional<QString> Store::preserveUnreadable(QString why) {
 
 void Store::showFailure(const QString& failure) {
     failureShown_ = failure;
-    setNotice(failure);
+    setNotice(failure, Notice::Kind::failure);
 }
 
 void Store::setConfig(Configuration config) {
@@ -166,12 +168,12 @@ void Store::setPaused(bool paused) {
     emit pausedChanged(paused_);
 }
 
-void Store::setNotice(const QString& notice) {
-    if (notice == notice_) {
+void Store::setNotice(const QString& text, Notice::Kind kind) {
+    if (text == notice_.text && kind == notice_.kind) {
         return;
     }
-    notice_ = notice;
-    emit noticeChanged(notice_);
+    notice_ = {text, kind};
+    emit noticeChanged(notice_.text);
 }
 
 Profile Store::profile() const {
@@ -218,8 +220,8 @@ void Store::reportSaves() {
         return;
     }
     // The file is in step with memory again: a failure still shown is no longer true.
-    if (!failureShown_.isEmpty() && notice_ == failureShown_) {
-        setNotice(savedNotice);
+    if (!failureShown_.isEmpty() && notice_.text == failureShown_) {
+        setNotice(savedNotice, Notice::Kind::success);
     }
     failureShown_.clear();
 }
@@ -255,10 +257,25 @@ Uuid Store::add() {
 }
 
 void Store::starter() {
+    // A second press adds nothing the profile already has: a starter rule is there when a rule of the
+    // same action carries its name (changing its key or switch keeps it the starter rule).
+    const std::vector<Rule> present = profile().rules;
+    int added = 0;
     for (auto& rule : starterRules()) {
-        appendToSelectedProfile(std::move(rule));
+        const bool there = std::any_of(present.begin(), present.end(), [&](const Rule& r) {
+            return r.action == rule.action && r.name == rule.name;
+        });
+        if (!there) {
+            appendToSelectedProfile(std::move(rule));
+            ++added;
+        }
     }
-    setNotice(QStringLiteral("Starter rules added, disabled. Record each key, then enable."));
+    if (added == 0) {
+        setNotice(QStringLiteral("The recommended rules are already in this profile."));
+        return;
+    }
+    setNotice(QStringLiteral("Starter rules added, disabled. Record each key, then enable."),
+              Notice::Kind::success);
 }
 
 void Store::exportProfile() {
@@ -269,8 +286,12 @@ void Store::exportProfile() {
     try {
         ConfigFile::write(config_, *target);
     } catch (const std::exception& error) {
-        setNotice(text(error.what()));
+        setNotice(text(error.what()), Notice::Kind::failure);
+        return;
     }
+    // Said, and where: a save panel closing is no sign that anything was written.
+    setNotice("Profiles exported to " + QString::fromStdString(target->string()) + ".",
+              Notice::Kind::success);
 }
 
 void Store::importProfile() {
@@ -285,13 +306,14 @@ void Store::importProfile() {
             throw ConfigError::invalid();
         }
     } catch (const std::exception& error) {
-        setNotice("Import rejected: " + text(error.what()));
+        setNotice("Import rejected: " + text(error.what()), Notice::Kind::failure);
         return;
     }
     for (auto& profile : incoming.profiles) {
         modify([&](Configuration& config) { config.profiles.push_back(asImported(std::move(profile))); });
     }
-    setNotice(QStringLiteral("Profiles imported with rules disabled. Review before enabling."));
+    setNotice(QStringLiteral("Profiles imported with rules disabled. Review before enabling."),
+              Notice::Kind::success);
 }
 
 }  // namespace corvantis

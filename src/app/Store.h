@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Configuration.h"
+#include "Notice.h"
 #include "Profile.h"
 #include "Rule.h"
 #include "Uuid.h"
@@ -24,7 +25,7 @@ class SaveQueue;
 class Store : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
-    Q_PROPERTY(QString notice READ notice WRITE setNotice NOTIFY noticeChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
   public:
     static inline const QString readyNotice = QStringLiteral("Ready. Add a rule to begin.");
@@ -50,8 +51,10 @@ class Store : public QObject {
     bool paused() const { return paused_; }
     void setPaused(bool paused);
 
-    const QString& notice() const { return notice_; }
-    void setNotice(const QString& notice);
+    const QString& notice() const { return notice_.text; }
+    Notice::Kind noticeKind() const { return notice_.kind; }
+    void setNotice(const QString& text, Notice::Kind kind = Notice::Kind::info);
+    void setNotice(const Notice& notice) { setNotice(notice.text, notice.kind); }
 
     const std::filesystem::path& url() const { return url_; }
 
@@ -69,7 +72,8 @@ class Store : public QObject {
     void update(const Rule& rule);
     // Appends a new, disabled rule to the selected profile and returns its id.
     Uuid add();
-    // Appends the six starter rules, all disabled, to the selected profile.
+    // Appends the six starter rules, all disabled, to the selected profile; those it holds already are
+    // not added again.
     void starter();
     // Writes the whole configuration to a file the user picks.
     void exportProfile();
@@ -97,7 +101,7 @@ class Store : public QObject {
     FilePanels& panels_;
     Configuration config_;
     bool paused_ = false;
-    QString notice_ = readyNotice;
+    Notice notice_ = Notice::info(readyNotice);
     std::filesystem::path url_;
     // The file could be neither read nor copied aside; writing over it would destroy it.
     bool originalAtRisk_ = false;

@@ -14,6 +14,7 @@
 #include "SelfTests.h"
 #include "Version.h"
 #include "desktop/DesktopColourScheme.h"
+#include "desktop/EmbeddingTray.h"
 #include "desktop/SessionBusInstance.h"
 #include "process/ProcessGroupToolRunner.h"
 #include "process/ProcessSignals.h"
@@ -21,6 +22,7 @@
 #include "shell/ContentView.h"
 #include "shell/QtFilePanels.h"
 #include "shell/Shell.h"
+#include "shell/TrayArrival.h"
 #include "theme/Theme.h"
 
 namespace {
@@ -103,7 +105,12 @@ int main(int argc, char** argv) {
         corvantis::Theme::switchScheme(app, prefersDark ? Scheme::dark : Scheme::light);
     });
     corvantis::ContentView window(model);
-    corvantis::Shell shell(model, window);
+    // A tray of either kind: the StatusNotifier watcher of most panels, or an X11 tray that embeds.
+    corvantis::TrayPlace trayPlace = corvantis::TrayPlace::desktop();
+    trayPlace.available = [bus = trayPlace.bus] {
+        return corvantis::TrayArrival::watcherPresent(bus) || corvantis::embeddingTrayPresent();
+    };
+    corvantis::Shell shell(model, window, trayPlace);
     QObject::connect(&window, &corvantis::ContentView::firstPainted, &colourScheme,
                      &corvantis::DesktopColourScheme::readDeferred);
     QObject::connect(&window, &corvantis::ContentView::firstPainted, &app, [&heap] { heap.finish(); });

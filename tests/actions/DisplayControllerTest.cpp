@@ -54,7 +54,7 @@ class DisplayControllerTest : public ::testing::Test {
     DisplayControllerTest() {
         // Generous, so a loaded machine cannot cut a well-behaved tool short.
         controller->setTimeouts({5s, 6s});
-        controller->notice = [this](const QString& text) { notices.append(text); };
+        controller->notice = [this](const Notice& notice) { notices.append(notice.text); };
     }
 
     void use(const ToolScript& tool) { controller->setHelperPath(tool.path()); }
@@ -300,7 +300,7 @@ TEST_F(DisplayControllerTest, BrightnessActionsOfTheRunnerGoThroughTheController
     FakeInputSourceService inputs;
     ActionRunner actionRunner({poster, permissions, shortcuts, audio, inputs, runner});
     QStringList runnerNotices;
-    actionRunner.notice = [&](const QString& text) { runnerNotices.append(text); };
+    actionRunner.notice = [&](const Notice& notice) { runnerNotices.append(notice.text); };
     actionRunner.display = controller.get();
     Rule rule;
     rule.action = Action::brightnessDown;

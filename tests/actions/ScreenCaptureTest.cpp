@@ -44,7 +44,7 @@ class ScreenCaptureTest : public ::testing::Test {
   protected:
     ScreenCaptureTest() {
         permissions.screenRecordingGranted = true;
-        runner.notice = [this](const QString& text) { notices.append(text); };
+        runner.notice = [this](const Notice& notice) { notices.append(notice.text); };
         runner.setCaptureToolPath(tool.path());
     }
 
@@ -195,7 +195,7 @@ TEST_F(ScreenCaptureTest, RunnerGoneEndsTheCaptureWithItsHelpersAndSendsNothing)
     {
         ActionRunner shortLived({poster, permissions, shortcuts, audio, inputs, tools});
         shortLived.setCaptureToolPath(selecting.path());
-        shortLived.notice = [&](const QString& text) { lateNotices.append(text); };
+        shortLived.notice = [&](const Notice& notice) { lateNotices.append(notice.text); };
         shortLived.screenshot(true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(selecting.file("helper")).size() > 0; }, 10000));
     }

@@ -354,9 +354,28 @@ TEST_F(StoreTest, StarterAddsSixDisabledRulesInOrder) {
     }
     EXPECT_EQ(rules[0].trigger, Trigger(Trigger::Kind::rightOption, 61, 0));
     EXPECT_EQ(store.notice(), "Starter rules added, disabled. Record each key, then enable.");
+}
+
+// A second press, or one after some starter rules were changed or deleted, adds only what is missing.
+TEST_F(StoreTest, StarterAddsOnlyTheRulesTheProfileLacks) {
+    Store store(panels);
+    store.starter();
+    std::vector<Rule> rules = store.profile().rules;
+    rules[0].trigger = Trigger(Trigger::Kind::key, 96, 0);
+    rules[0].enabled = true;
+    rules.erase(rules.begin() + 4);  // "Fine volume +"
+    store.modify([&](Configuration& config) { config.profiles[0].rules = rules; });
 
     store.starter();
-    EXPECT_EQ(store.profile().rules.size(), 12u);
+    rules = store.profile().rules;
+    ASSERT_EQ(rules.size(), 6u);
+    EXPECT_EQ(rules.back().name, "Fine volume +");
+    EXPECT_EQ(rules.back().action, Action::volumeUp);
+    EXPECT_TRUE(rules[0].enabled) << "the kept rule is left as it is";
+
+    store.starter();
+    EXPECT_EQ(store.profile().rules.size(), 6u);
+    EXPECT_EQ(store.notice(), "The recommended rules are already in this profile.");
 }
 
 TEST_F(StoreTest, ExportWritesTheWholeConfigurationOrReportsWhyNot) {
@@ -372,13 +391,15 @@ TEST_F(StoreTest, ExportWritesTheWholeConfigurationOrReportsWhyNot) {
     panels.saveAnswers.push_back(target);
     store.exportProfile();
     EXPECT_EQ(ConfigFile::read(target), store.config());
-    EXPECT_EQ(store.notice(), "before");
+    EXPECT_EQ(store.notice(), "Profiles exported to " + QString::fromStdString(target.string()) + ".");
+    EXPECT_EQ(store.noticeKind(), Notice::Kind::success);
 
     panels.saveAnswers.push_back(home.root() / "missing" / "export.json");
     store.exportProfile();
-    EXPECT_NE(store.notice(), "before");
+    EXPECT_FALSE(store.notice().startsWith("Profiles exported"));
     EXPECT_FALSE(store.notice().isEmpty());
     EXPECT_FALSE(store.notice().startsWith("Save failed")) << "the description stands alone";
+    EXPECT_EQ(store.noticeKind(), Notice::Kind::failure);
 }
 
 TEST_F(StoreTest, ImportAddsFreshDisabledCopiesUpToOneHundredProfiles) {

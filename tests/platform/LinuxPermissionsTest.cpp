@@ -119,7 +119,7 @@ TEST(LinuxPermissions, InputMonitoringIsTheRightToReadInputNodesOtherThanOurOwn)
 }
 
 TEST(DeviceAccessWatcher, ToldOfNodesAndAccessChangesButNotOfOtherDevices) {
-    ensureApplication();
+    ensureDbusTestApplication();
     QTemporaryDir root;
     const QString dev = root.filePath("dev");
     QDir().mkpath(dev);

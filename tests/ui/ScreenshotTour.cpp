@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <cstdio>
 
+#include "EventEngine.h"
 #include "Store.h"
 #include "WindowFixture.h"
 #include "rules/RecorderSheet.h"
@@ -32,7 +33,7 @@ void save(const QPixmap& pixmap, const QString& name) {
 }
 
 // The window dimmed with the sheet laid over its top centre, as a modal sheet looks.
-QPixmap withSheet(ContentView& view, RecorderSheet& sheet) {
+QPixmap withSheet(ContentView& view, QWidget& sheet) {
     QPixmap base = view.grab();
     const QPixmap top = sheet.grab();
     QPainter painter(&base);
@@ -127,6 +128,11 @@ void pageShots(Theme::Scheme scheme, QSize size) {
         bare.select(bare.store().profile().rules.front().id);
         settleAndWait();
         save(bare.view().grab(), QStringLiteral("rules-setup-required") + suffix);
+        // The monitor switched on with no tap to feed it.
+        bare.engine().setMonitoring(true);
+        bare.view().setPage(ContentView::diagnosticsPage);
+        settleAndWait();
+        save(bare.view().grab(), QStringLiteral("diagnostics-no-tap") + suffix);
     }
     Window window(true);
     window.view().resize(size);
@@ -146,6 +152,10 @@ void pageShots(Theme::Scheme scheme, QSize size) {
     window.editor()->findChild<QWidget*>(QStringLiteral("triggerTile"))->setFocus(Qt::TabFocusReason);
     settleAndWait();
     save(window.view().grab(), QStringLiteral("rules-focus") + suffix);
+    // And on a blue button, whose ring must stand out from its fill and from the page.
+    window.editor()->findChild<QWidget*>(QStringLiteral("recordButton"))->setFocus(Qt::TabFocusReason);
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("rules-focus-prominent") + suffix);
     window.editor()->openSourceRecorder();
     settleAndWait();
     RecorderSheet* sheet = window.sheet();
@@ -162,6 +172,16 @@ void pageShots(Theme::Scheme scheme, QSize size) {
     window.view().setPage(ContentView::settingsPage);
     settleAndWait();
     save(window.view().grab(), QStringLiteral("settings") + suffix);
+
+    // Deleting a profile asks first.
+    window.view().createProfile(QStringLiteral("Work"));
+    window.view().setPage(ContentView::settingsPage);
+    window.find<QAbstractButton>(QStringLiteral("deleteProfileButton"))->click();
+    settleAndWait();
+    if (QWidget* question = deletionQuestion()) {
+        save(withSheet(window.view(), *question), QStringLiteral("delete-profile") + suffix);
+        answerDeletion(false);
+    }
 }
 
 }  // namespace

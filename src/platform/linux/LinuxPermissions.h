@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "Permissions.h"
 
@@ -15,7 +16,8 @@ class DeviceAccessWatcher;
 // the keyboards may all come later, and the tap waits for them);
 // "Screen Recording" = the programs of the session's capture route are installed (CaptureRoute: the
 // screenshot portal with wl-clipboard on GNOME and KDE Wayland, grim, slurp and wl-clipboard on wlroots,
-// maim and xclip on X11). Secure Input does not exist here. Requests change nothing:
+// maim and xclip on X11). "Secure Input" is another program holding a keyboard the tap would grab
+// (its grab refused as busy), which keeps that keyboard's events from the tap. Requests change nothing:
 // access comes from the udev rule, which the Setup page explains. Queries look at modes and ACLs
 // only: opening a device node costs the device's driver work and would wake it. Changes of the nodes
 // are watched with inotify.
@@ -35,7 +37,11 @@ class LinuxPermissions : public Permissions {
     bool accessibility() const override;
     bool inputMonitoring() const override;
     bool screenRecording() const override;
-    bool secureInput() const override { return false; }
+    bool secureInput() const override { return heldElsewhere_ && heldElsewhere_(); }
+    // Where the answer to secureInput comes from: the tap, which alone sees its grabs refused.
+    void setKeyboardHeldElsewhere(std::function<bool()> heldElsewhere) {
+        heldElsewhere_ = std::move(heldElsewhere);
+    }
     void watch(std::function<void()> onChange) override;
 
     void requestAccessibility() override {}
@@ -46,6 +52,7 @@ class LinuxPermissions : public Permissions {
     bool isOurs(const std::filesystem::path& node) const;
 
     Paths paths_;
+    std::function<bool()> heldElsewhere_;
     std::unique_ptr<DeviceAccessWatcher> watcher_;
 };
 

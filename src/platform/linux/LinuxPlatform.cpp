@@ -27,6 +27,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     EvdevTapOptions tapOptions;
     tapOptions.modifierRoles = modifierRoles;
     auto tap = std::make_unique<EvdevTap>(keyboard, tapOptions);
+    const EvdevTap& tapState = *tap;
     platform->inputDevices = std::make_unique<EvdevDeviceInventory>(*tap);
     platform->tap = std::move(tap);
     platform->poster = std::make_unique<UinputPoster>(keyboard, modifierRoles);
@@ -35,7 +36,10 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->localMonitor = std::move(localMonitor);
     platform->modifierLayout = std::make_unique<SessionKeyboardLayout>(
         modifierRoles, SessionKeyboardLayoutOptions::fromEnvironment());
-    platform->permissions = std::make_unique<LinuxPermissions>();
+    auto permissions = std::make_unique<LinuxPermissions>();
+    // The same nodes the device list calls "held by another program".
+    permissions->setKeyboardHeldElsewhere([&tapState] { return !tapState.busyNodes().empty(); });
+    platform->permissions = std::move(permissions);
     platform->shortcuts = std::make_unique<LinuxStandardShortcuts>();
     platform->audio = std::make_unique<PulseAudioOutput>();
     platform->inputSources = std::make_unique<DesktopInputSources>(

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AppModel.h"
 #include "EventEngine.h"
 #include "RulePolicy.h"
 #include "Store.h"
@@ -244,6 +245,9 @@ void RulesPage::showEditor() {
     const Uuid id = found->id;
     editor_ = new RuleEditor(
         *found, window_.store(), window_.engine(), [this, id] { deleteRule(id); }, editorColumn_);
+    connect(editor_, &RuleEditor::tryRequested, this, [this](const Rule& rule) {
+        window_.model().runner().run(rule, window_.store().config().settings);
+    });
     editorColumn_->insertWidget(editorIndex, editor_);
     editorColumn_->setCurrentIndex(editorIndex);
 }

@@ -104,8 +104,28 @@ QStringList routePackages(const CaptureRoute& route, const DesktopSession& sessi
     return route.packages;
 }
 
-PrivacyHelp screenCapture(const DesktopSession& session) {
+// What is left to say about a permission the session has: that nothing is left to do.
+PrivacyHelp alreadyGranted(const QString& title, const QString& purpose, const QString& covered) {
+    PrivacyHelp help;
+    help.title = title;
+    help.steps = {purpose, covered};
+    return help;
+}
+
+PrivacyHelp grantedScreenCapture(const CaptureRoute& route, const DesktopSession& session) {
+    return alreadyGranted(
+        QStringLiteral("Screen Recording"),
+        QStringLiteral("Screenshots to the clipboard need a capture program of the desktop session."),
+        QStringLiteral("Granted: everything this %1 session captures with is installed (%2). Screenshot "
+                       "rules can run now; nothing is left to install.")
+            .arg(session.name(), route.packages.join(QStringLiteral(", "))));
+}
+
+PrivacyHelp screenCapture(const DesktopSession& session, bool granted) {
     const CaptureRoute route = CaptureRoute::forSession(session);
+    if (granted && route.kind != CaptureRoute::Kind::none) {
+        return grantedScreenCapture(route, session);
+    }
     PrivacyHelp help;
     help.title = QStringLiteral("Screen Recording");
     help.steps = {
@@ -123,20 +143,27 @@ PrivacyHelp screenCapture(const DesktopSession& session) {
 }  // namespace
 
 PrivacyHelp PrivacyHelp::forAnchor(const QString& anchor, const QString& installPrefix,
-                                   const DesktopSession& session) {
+                                   const DesktopSession& session, bool granted) {
     if (anchor == QStringLiteral("Privacy_ScreenCapture")) {
-        return screenCapture(session);
+        return screenCapture(session, granted);
     }
-    if (anchor == QStringLiteral("Privacy_ListenEvent")) {
-        return deviceAccess(QStringLiteral("Input Monitoring"),
-                            QStringLiteral("Corvantis reads the keyboards' event devices (/dev/input/event*) "
-                                           "to see and record keys."),
-                            installPrefix);
+    const bool keyboards = anchor == QStringLiteral("Privacy_ListenEvent");
+    const QString title = keyboards ? QStringLiteral("Input Monitoring") : QStringLiteral("Accessibility");
+    const QString purpose =
+        keyboards ? QStringLiteral(
+                        "Corvantis reads the keyboards' event devices (/dev/input/event*) to see and "
+                        "record keys.")
+                  : QStringLiteral(
+                        "Corvantis replaces keys and sends shortcuts through a virtual keyboard on "
+                        "/dev/uinput.");
+    if (granted) {
+        return alreadyGranted(
+            title, purpose,
+            QStringLiteral("Granted: your session has this access, so nothing is left to do. "
+                           "If keys still pass unchanged, press \"권한 다시 확인 · 매핑 "
+                           "시작\"."));
     }
-    return deviceAccess(QStringLiteral("Accessibility"),
-                        QStringLiteral("Corvantis replaces keys and sends shortcuts through a virtual "
-                                       "keyboard on /dev/uinput."),
-                        installPrefix);
+    return deviceAccess(title, purpose, installPrefix);
 }
 
 QString PrivacyHelp::runningPrefix() {

@@ -22,9 +22,10 @@ struct PrivacyHelp {
     // anchor gets the keyboard steps, which are what the key mapping needs. `installPrefix` is the
     // folder that holds bin/ and lib/ of this installation; under `packagePrefix` the steps are the
     // package's, with no rule to copy.
-    // The screen-recording steps are those of the session's capture route (CaptureRoute).
+    // The screen-recording steps are those of the session's capture route (CaptureRoute). A permission
+    // already `granted` gets no steps to take, only what it covers.
     static PrivacyHelp forAnchor(const QString& anchor, const QString& installPrefix,
-                                 const DesktopSession& session);
+                                 const DesktopSession& session, bool granted = false);
     // The install prefix of the running program: the parent of the folder holding the executable.
     static QString runningPrefix();
 

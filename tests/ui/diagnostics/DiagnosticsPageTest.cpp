@@ -89,7 +89,25 @@ TEST_F(DiagnosticsPageTest, TheMonitorStopsWhenTheWindowHidesAndForgetsWhenItClo
     EXPECT_TRUE(shownLines().isEmpty());
 }
 
+// An empty list means "this key cannot be remapped" only while a tap runs; without one it says why not.
+TEST_F(DiagnosticsPageTest, WithoutATapTheEmptyListSaysNoKeyCanReachItAndWhy) {
+    model->start();
+    ASSERT_FALSE(engine().running());
+    monitorSwitch()->click();
+    EXPECT_TRUE(showsEmptyText());
+    EXPECT_EQ(emptyText()->text(),
+              "No key reaches the monitor while the keyboard tap is stopped, so an empty list says nothing "
+              "about your keys.\nWhy it is stopped: Grant Accessibility and Input Monitoring, then press "
+              "\"권한 다시 확인 · 매핑 시작\".");
+    permissions->grantAll(true);
+    model->start();
+    ASSERT_TRUE(engine().running());
+    EXPECT_EQ(emptyText()->text(), DiagnosticsPage::emptyText);
+}
+
 TEST_F(DiagnosticsPageTest, LinesArriveNewestFirstStayWhenMonitoringStopsAndClearEmptiesThem) {
+    permissions->grantAll(true);
+    model->start();
     EXPECT_TRUE(showsEmptyText());
     EXPECT_EQ(emptyText()->text(),
               "Enable monitoring, then press a key or an Fn combination.\nNo event means no remappable Linux "
@@ -157,11 +175,13 @@ TEST_F(DiagnosticsPageTest, StateLineShowsTheTapAndSecureInput) {
     auto* secure = find<QLabel>(QStringLiteral("secureInputState"));
     auto* status = find<QLabel>(QStringLiteral("engineStatusLine"));
     EXPECT_EQ(tapState->text(), "Tap stopped");
-    EXPECT_EQ(secure->text(), "Keyboard grab by another program: none seen");
+    EXPECT_EQ(secure->text(), "Keyboard grab by another program: not known while the tap is stopped");
 
     permissions->grantAll();
-    permissions->secureInputOn = true;
     model->start();
+    EXPECT_EQ(secure->text(), "Keyboard grab by another program: none seen");
+    permissions->secureInputOn = true;
+    model->refresh();
     EXPECT_EQ(tapState->text(), "Tap running");
     EXPECT_EQ(status->text(), engine().status());
     EXPECT_EQ(secure->text(), "Another program grabs the keyboard · events may be blocked");

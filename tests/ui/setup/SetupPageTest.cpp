@@ -173,6 +173,23 @@ TEST(PrivacyHelpTest, ScreenCaptureAdviceFollowsTheSessionsRoute) {
     }
 }
 
+// A green card's help says it is granted: no packages to install that are there, no rule to copy.
+TEST(PrivacyHelpTest, AGrantedPermissionAsksForNothing) {
+    const PrivacyHelp screen = PrivacyHelp::forAnchor(
+        "Privacy_ScreenCapture", "/usr/local", DesktopSession({.desktops = {"GNOME"}, .x11 = true}), true);
+    EXPECT_TRUE(screen.commands.isEmpty());
+    const QString said = screen.steps.join('\n');
+    EXPECT_TRUE(
+        said.contains("Granted: everything this GNOME session captures with is installed (maim, xclip)"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("install maim")) << said.toStdString();
+    for (const char* anchor : {"Privacy_Accessibility", "Privacy_ListenEvent"}) {
+        const PrivacyHelp help = PrivacyHelp::forAnchor(anchor, "/usr/local", x11Session(), true);
+        EXPECT_TRUE(help.commands.isEmpty()) << anchor;
+        EXPECT_TRUE(help.steps.join('\n').contains("Granted: your session has this access")) << anchor;
+    }
+}
+
 TEST(PrivacyHelpTest, FromThePackageTheStepsAreThePackagesWithNoRuleToCopy) {
     for (const char* anchor : {"Privacy_Accessibility", "Privacy_ListenEvent"}) {
         for (const QString prefix : {"/usr", "/usr/"}) {
