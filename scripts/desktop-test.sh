@@ -5,7 +5,7 @@
 # with the profile file of tests/desktop, and a key-recording client, and checks the real effect of
 # every action.
 #
-#   scripts/desktop-test.sh [SESSION...]      (default: x11 sway gnome kde)
+#   scripts/desktop-test.sh [SESSION...]      (default: gnome x11 sway kde)
 #
 # Each session boots a guest of its own, bounded by DESKTOP_TEST_TIMEOUT seconds (default 900), up to
 # DESKTOP_TEST_PARALLEL at once (default 2 on a machine of 8 cores or more, else 1). A session whose
@@ -20,7 +20,8 @@ source "$root/scripts/vm-boot.sh"
 
 memory_mb=2048
 sessions=("$@")
-[[ ${#sessions[@]} -gt 0 ]] || sessions=(x11 sway gnome kde)
+# GNOME, the longest, first: the others then run beside it.
+[[ ${#sessions[@]} -gt 0 ]] || sessions=(gnome x11 sway kde)
 # One session takes 3 to 5 minutes under emulation on a quiet machine, up to 16 on a loaded one.
 timeout_seconds=${DESKTOP_TEST_TIMEOUT:-900}
 parallel=${DESKTOP_TEST_PARALLEL:-$(((jobs >= 8) ? 2 : 1))}
@@ -79,14 +80,16 @@ report_boot() {
 
 # run_boots BOOT SESSION...: one boot for each SESSION, $parallel at a time.
 run_boots() {
-    local boot=$1 session
+    local boot=$1 session running=0
     shift
     for session in "$@"; do
-        while (($(jobs -rp | wc -l) >= parallel)); do
+        if ((running >= parallel)); then
             wait -n || true
-        done
+            running=$((running - 1))
+        fi
         say "booting the guest for $session (boot $boot; console in $(boot_log "$session" "$boot"))"
         boot_session "$session" "$boot" &
+        running=$((running + 1))
     done
     wait || true
 }
@@ -111,8 +114,10 @@ done
 say "all boots took $((SECONDS - started)) s"
 
 # Each session's column comes from every boot it ran in; the columns of sessions not run keep their
-# committed cells.
-if ! python3 "$root/tests/desktop/matrix.py" "$matrix" "$root/README.md" "${boots[@]}"; then
+# committed cells. The baseline is the committed file, not one an earlier run has rewritten.
+committed="$vm_dir/desktops.committed.md"
+git -C "$root" show HEAD:docs/desktops.md >"$committed" 2>/dev/null || cp "$matrix" "$committed"
+if ! python3 "$root/tests/desktop/matrix.py" "$matrix" "$root/README.md" "$committed" "${boots[@]}"; then
     for entry in "${boots[@]}"; do
         grep '^DESKTOP WHY' "${entry#*=}" | cut -c1-600 || true
     done

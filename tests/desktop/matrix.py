@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Turns the desktop test's consoles into the session x action matrix of docs/desktops.md.
 
-    matrix.py DESKTOPS_MD README_MD SESSION=CONSOLE_LOG...
+    matrix.py DESKTOPS_MD README_MD COMMITTED_MD SESSION=CONSOLE_LOG...
 
 Each SESSION=CONSOLE_LOG is one boot of the guest through SESSION (a session booted twice is named
 twice). Writes the new DESKTOPS_MD and the same table into README_MD, between the matrix markers, with
 a line under it saying how many boots each session took and why a second one was needed; columns of
-sessions not run keep their committed cells. A cell is the worst it was in every boot it ran in.
-Prints each cell that got worse than the committed one, and exits 1 when any did or a session never
-ran all its checks.
+sessions not run keep their committed cells (COMMITTED_MD: the file as committed). A cell is the worst
+it was in every boot it ran in. Prints each cell that got worse than the committed one, and exits 1
+when any did or a session never ran all its checks.
 """
 import re
 import sys
@@ -115,8 +115,8 @@ def table(cells, notes):
 
 
 def main():
-    path, readme, runs = sys.argv[1], sys.argv[2], sys.argv[3:]
-    text = open(path, encoding="utf-8").read()
+    path, readme, committed, runs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    text = open(committed, encoding="utf-8").read()
     old = committed_cells(text)
     notes = committed_boots(text)
     boots = {}
