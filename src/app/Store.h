@@ -12,6 +12,7 @@
 #include "Configuration.h"
 #include "Profile.h"
 #include "Rule.h"
+#include "SharedConfiguration.h"
 #include "Uuid.h"
 
 namespace corvantis {
@@ -42,7 +43,8 @@ class Store : public QObject {
     // Replaces the configuration, writes it at once and then announces it: one write per change.
     // Handing back an identical configuration is not a change and writes nothing.
     void setConfig(Configuration config);
-    // Edits a copy of the configuration and hands it to setConfig().
+    // Edits the configuration in place, then writes and announces it as setConfig() does, unless the
+    // edit left it as it was. Neither copies the whole configuration on this thread.
     void modify(const std::function<void(Configuration&)>& change);
 
     bool paused() const { return paused_; }
@@ -55,6 +57,8 @@ class Store : public QObject {
 
     // The selected profile, or the first one when the selection names none.
     Profile profile() const;
+    // The rules of that profile, without copying them (none without profiles).
+    const std::vector<Rule>& rules() const;
 
     // Hands the configuration to the writer and returns at once; the write happens on a worker thread
     // (one at a time, a newer configuration replacing one still waiting). A failure shows as
@@ -84,6 +88,8 @@ class Store : public QObject {
     // Copies the unreadable file aside; the description of what failed, or nothing.
     std::optional<QString> preserveUnreadable();
     void appendToSelectedProfile(Rule rule);
+    // Writes and announces a change already made to config_.
+    void committed();
     // Worker thread: keeps the outcome of a write for reportSaves().
     void saveFinished(std::optional<std::string> failure);
     // Main thread: puts the last write's failure into the notice.
@@ -91,6 +97,8 @@ class Store : public QObject {
 
     FilePanels& panels_;
     Configuration config_;
+    // config_ as last committed, which the writer is handed; equal to config_ between changes.
+    SharedConfiguration committed_;
     bool paused_ = false;
     QString notice_ = readyNotice;
     std::filesystem::path url_;
