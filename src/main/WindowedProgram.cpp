@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AppModel.h"
+#include "DisplayFailureReport.h"
 #include "FontCacheWarmUp.h"
 #include "HeapPrefault.h"
 #include "Version.h"
@@ -62,7 +63,9 @@ int corvantis::runWindowedProgram(int argc, char** argv, const PlatformMaker& ma
     // Before any thread exists, so that none of them can be stopped with the keyboards grabbed.
     corvantis::ProcessSignals::ignoreJobControlStops();
     corvantis::HeapPrefault heap(firstFrameHeapBytes);
+    corvantis::DisplayFailureReport displayFailure;
     QApplication app(argc, argv);
+    displayFailure.release();
     // Not sooner: loading the font configuration takes a processor from the display connection's
     // round trips, and nothing before the theme needs it.
     corvantis::FontCacheWarmUp fontCaches;
