@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -116,12 +118,16 @@ class OpenWindow {
 // Times `edit` (called with the iteration's number) and everything the window does for it until it is
 // idle again. "worst_ms" is the slowest edit; "longest_turn_ms" the longest the main thread went without
 // turning its event loop (the edit's own handling included), which is what holds a frame back.
-template <typename Edit>
-void timeEdits(benchmark::State& state, Edit edit) {
+template <typename Edit, typename Prepare>
+void timeEdits(benchmark::State& state, Edit edit, Prepare prepare) {
     double worst = 0;
     double longestTurn = 0;
     int iteration = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        settle();
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         edit(iteration++);
         const double handled =
@@ -135,6 +141,11 @@ void timeEdits(benchmark::State& state, Edit edit) {
     }
     state.counters["worst_ms"] = worst * 1000;
     state.counters["longest_turn_ms"] = longestTurn * 1000;
+}
+
+template <typename Edit>
+void timeEdits(benchmark::State& state, Edit edit) {
+    timeEdits(state, edit, [] {});
 }
 
 std::size_t profiles(const benchmark::State& state) {
@@ -171,16 +182,21 @@ void BM_EditNameLetter(benchmark::State& state) {
     });
 }
 
-// Another profile chosen (as the sidebar's picker does), then the first one again.
+// Another profile chosen (as the sidebar's picker does) while the list shows its last rules, then the
+// first one again.
 void BM_SwitchProfile(benchmark::State& state) {
     OpenWindow window(profiles(state), rules(state));
     Store& store = window.store();
     const Uuid first = store.config().selectedProfile;
     const Uuid other = store.config().profiles.front().id == first ? store.config().profiles.back().id
                                                                    : store.config().profiles.front().id;
-    timeEdits(state, [&](int i) {
-        store.modify([&](Configuration& config) { config.selectedProfile = i % 2 == 0 ? other : first; });
-    });
+    QScrollBar* list = window.find<QScrollArea>("ruleList")->verticalScrollBar();
+    timeEdits(
+        state,
+        [&](int i) {
+            store.modify([&](Configuration& config) { config.selectedProfile = i % 2 == 0 ? other : first; });
+        },
+        [&] { list->setValue(list->maximum()); });
 }
 
 // "규칙 추가", then the new rule deleted again (as the editor's delete does, without asking).

@@ -233,6 +233,12 @@ void RulesPage::showRows() {
         delete rows_.back();
         rows_.pop_back();
     }
+    // Another profile's list starts at its top, and so only its first rows are shown at once.
+    const Uuid profile = window_.store().config().selectedProfile;
+    if (profile != shownProfile_) {
+        shownProfile_ = profile;
+        list_->verticalScrollBar()->setValue(0);
+    }
     current_ = 0;
     refreshRowsInView();
     if (current_ < wanted) {

@@ -61,6 +61,7 @@ class RulesPage : public QWidget {
     std::vector<RuleRow*> rows_;
     // Rows [0, current_) show the rules as they are; the others are brought up to date later.
     std::size_t current_ = 0;
+    Uuid shownProfile_;
     QTimer* laterRows_ = nullptr;
     QStackedWidget* editorColumn_ = nullptr;
     QWidget* placeholder_ = nullptr;
