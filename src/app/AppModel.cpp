@@ -61,10 +61,9 @@ void AppModel::wire() {
         }
     };
     // The engine follows the store as it changes; it rebuilds its index only when the rules differ.
-    connect(store_.get(), &Store::configChanged, this,
-            [this] { engine_->setRules(store_->profile().rules); });
+    connect(store_.get(), &Store::configChanged, this, [this] { engine_->setRules(store_->rules()); });
     connect(store_.get(), &Store::pausedChanged, this, [this](bool paused) { engine_->setPaused(paused); });
-    engine_->setRules(store_->profile().rules);
+    engine_->setRules(store_->rules());
     engine_->setPaused(store_->paused());
     platform_->permissions->watch([self] {
         if (self) {

@@ -98,6 +98,7 @@ Store::~Store() {
 }
 
 void Store::load() {
+    committed_ = SharedConfiguration(config_);
     try {
         if (url_.empty()) {
             throw FileError("there is no home folder (HOME is not set and the user has no home directory)");
@@ -115,6 +116,7 @@ void Store::load() {
     }
     try {
         config_ = ConfigFile::read(url_);
+        committed_ = SharedConfiguration(config_);
     } catch (const std::exception& error) {
         if (const auto failure = preserveUnreadable(text(error.what()))) {
             showFailure("Settings unavailable: " + *failure);
@@ -146,18 +148,22 @@ void Store::showFailure(const QString& failure) {
 }
 
 void Store::setConfig(Configuration config) {
-    if (config == config_) {
-        return;
-    }
     config_ = std::move(config);
-    save();
-    emit configChanged();
+    if (committed_.follow(config_)) {
+        committed();
+    }
 }
 
 void Store::modify(const std::function<void(Configuration&)>& change) {
-    Configuration edited = config_;
-    change(edited);
-    setConfig(std::move(edited));
+    change(config_);
+    if (committed_.follow(config_)) {
+        committed();
+    }
+}
+
+void Store::committed() {
+    save();
+    emit configChanged();
 }
 
 void Store::setPaused(bool paused) {
@@ -181,6 +187,12 @@ Profile Store::profile() const {
     return index ? config_.profiles[*index] : Profile();
 }
 
+const std::vector<Rule>& Store::rules() const {
+    static const std::vector<Rule> none;
+    const auto index = selectedIndex(config_);
+    return index ? config_.profiles[*index].rules : none;
+}
+
 void Store::save() {
     if (originalAtRisk_) {
         // The file we could not read is the user's work: copy it aside before replacing it, or not at all.
@@ -190,7 +202,7 @@ void Store::save() {
             return;
         }
     }
-    saves_->submit(std::make_shared<const Configuration>(config_));
+    saves_->submit(committed_);
 }
 
 void Store::flush() {
@@ -237,8 +249,12 @@ void Store::update(const Rule& rule) {
     if (found == rules.end()) {
         return;
     }
-    const auto position = static_cast<std::size_t>(found - rules.begin());
-    modify([&](Configuration& config) { config.profiles[*index].rules[position] = rule; });
+    if (*found == rule) {
+        return;
+    }
+    config_.profiles[*index].rules[static_cast<std::size_t>(found - rules.begin())] = rule;
+    committed_.followProfile(config_, *index);
+    committed();
 }
 
 void Store::appendToSelectedProfile(Rule rule) {
@@ -246,7 +262,9 @@ void Store::appendToSelectedProfile(Rule rule) {
     if (!index) {
         return;
     }
-    modify([&](Configuration& config) { config.profiles[*index].rules.push_back(std::move(rule)); });
+    config_.profiles[*index].rules.push_back(std::move(rule));
+    committed_.followProfile(config_, *index);
+    committed();
 }
 
 Uuid Store::add() {

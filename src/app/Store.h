@@ -13,6 +13,7 @@
 #include "Notice.h"
 #include "Profile.h"
 #include "Rule.h"
+#include "SharedConfiguration.h"
 #include "Uuid.h"
 
 namespace corvantis {
@@ -45,7 +46,8 @@ class Store : public QObject {
     // Replaces the configuration, writes it at once and then announces it: one write per change.
     // Handing back an identical configuration is not a change and writes nothing.
     void setConfig(Configuration config);
-    // Edits a copy of the configuration and hands it to setConfig().
+    // Edits the configuration in place, then writes and announces it as setConfig() does, unless the
+    // edit left it as it was. Neither copies the whole configuration on this thread.
     void modify(const std::function<void(Configuration&)>& change);
 
     bool paused() const { return paused_; }
@@ -60,6 +62,8 @@ class Store : public QObject {
 
     // The selected profile, or the first one when the selection names none.
     Profile profile() const;
+    // The rules of that profile, without copying them (none without profiles).
+    const std::vector<Rule>& rules() const;
 
     // Hands the configuration to the writer and returns at once; the write happens on a worker thread
     // (one at a time, a newer configuration replacing one still waiting). A failure shows as
@@ -93,6 +97,8 @@ class Store : public QObject {
     // A notice that stays only as long as its cause: the next successful save replaces it.
     void showFailure(const QString& failure);
     void appendToSelectedProfile(Rule rule);
+    // Writes and announces a change already made to config_.
+    void committed();
     // Worker thread: keeps the outcome of a write for reportSaves().
     void saveFinished(std::optional<std::string> failure);
     // Main thread: puts the last write's failure into the notice.
@@ -100,6 +106,8 @@ class Store : public QObject {
 
     FilePanels& panels_;
     Configuration config_;
+    // config_ as last committed, which the writer is handed; equal to config_ between changes.
+    SharedConfiguration committed_;
     bool paused_ = false;
     Notice notice_ = Notice::info(readyNotice);
     std::filesystem::path url_;

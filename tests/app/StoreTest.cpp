@@ -311,6 +311,58 @@ TEST_F(StoreTest, UpdateReplacesOnlyARuleOfTheSelectedProfile) {
     EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].rules[0].name, "F5 louder");
 }
 
+// A change hands the writer only the profiles it changed, sharing the others with the last write; what
+// reaches the file must still be the whole configuration after every kind of change.
+TEST_F(StoreTest, EveryKindOfChangeWritesTheWholeConfiguration) {
+    Store store(panels);
+    store.modify([](Configuration& c) {
+        for (const char* name : {"Work", "Games", "Travel"}) {
+            Profile profile(name);
+            profile.rules = {ruleNamed(std::string(name) + " 1"), ruleNamed(std::string(name) + " 2")};
+            c.profiles.push_back(profile);
+        }
+        c.selectedProfile = c.profiles[1].id;
+    });
+    struct Case {
+        const char* change;
+        std::function<void(Store&)> make;
+    };
+    const Case cases[] = {
+        {"a rule of the selected profile",
+         [](Store& s) {
+             Rule rule = s.profile().rules[0];
+             rule.name = "renamed";
+             s.update(rule);
+         }},
+        {"a rule added", [](Store& s) { s.add(); }},
+        {"another profile selected",
+         [](Store& s) { s.modify([](Configuration& c) { c.selectedProfile = c.profiles[2].id; }); }},
+        {"a rule of that profile",
+         [](Store& s) {
+             Rule rule = s.profile().rules[1];
+             rule.enabled = true;
+             s.update(rule);
+         }},
+        {"profiles reordered",
+         [](Store& s) { s.modify([](Configuration& c) { std::swap(c.profiles[1], c.profiles[3]); }); }},
+        {"a rule of a profile that moved",
+         [](Store& s) {
+             s.modify([](Configuration& c) { c.profiles[1].rules[0].name = "moved and renamed"; });
+         }},
+        {"a profile deleted",
+         [](Store& s) { s.modify([](Configuration& c) { c.profiles.erase(c.profiles.begin() + 1); }); }},
+        {"a setting", [](Store& s) { s.modify([](Configuration& c) { c.settings.volumeStep = 2.5; }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const Configuration before = store.config();
+        c.make(store);
+        store.flush();
+        EXPECT_NE(store.config(), before);
+        EXPECT_EQ(ConfigFile::read(home.file()), store.config());
+    }
+}
+
 TEST_F(StoreTest, AddAppendsADisabledRuleAndReturnsItsId) {
     Store store(panels);
     store.modify([&](Configuration& c) {

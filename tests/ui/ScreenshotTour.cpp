@@ -184,6 +184,41 @@ void pageShots(Theme::Scheme scheme, QSize size) {
     }
 }
 
+// A long list: a name wrapped to four lines, two rules blocking each other, the keyboard focus on a row.
+void longListShots(Theme::Scheme scheme, QSize size) {
+    Theme::setScheme(scheme);
+    Theme::apply(*qApp);
+    Window window(true);
+    window.view().resize(size);
+    std::vector<Rule> rules;
+    rules.push_back(
+        makeRule("Right Alt tapped alone switches between the English layout and the Korean "
+                 "input method",
+                 Trigger(Trigger::Kind::rightOption, 61, 0), true));
+    for (int i = 1; i < 60; ++i) {
+        rules.push_back(makeRule("Rule " + std::to_string(i), Trigger(Trigger::Kind::key, 95 + i % 30, 0),
+                                 i < 3, Action::volumeUp));
+    }
+    rules[2].trigger = rules[1].trigger;
+    window.setRules(rules);
+    window.show();
+    window.select(rules[0].id);
+    for (int i = 0; i < 20; ++i) {
+        Window::settle();
+    }
+    QApplication::setActiveWindow(&window.view());
+    window.view()
+        .findChildren<QAbstractButton*>(QStringLiteral("ruleRow"))
+        .at(1)
+        ->setFocus(Qt::TabFocusReason);
+    settleAndWait();
+    save(window.view().grab(),
+         QStringLiteral("rules-long-list-%1-%2x%3.png")
+             .arg(scheme == Theme::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+             .arg(size.width())
+             .arg(size.height()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +233,7 @@ int main(int argc, char** argv) {
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         for (QSize size : {QSize(1000, 700), QSize(1600, 1000)}) {
             pageShots(scheme, size);
+            longListShots(scheme, size);
         }
     }
     return 0;

@@ -33,7 +33,7 @@ std::vector<RuleRow*> rows(Window& window) {
 }
 
 bool conflictShown(RuleRow* row) {
-    return row->findChild<QLabel*>(QStringLiteral("ruleRowConflict"))->isVisibleTo(row);
+    return row->conflictShown();
 }
 
 QString engineLabel(Window& window) {
@@ -132,10 +132,9 @@ TEST(RulesPage, EmptyStateThenFirstRuleOpensInTheEditor) {
     EXPECT_FALSE(window.find<QWidget>(QStringLiteral("emptyState"))->isVisible());
     auto list = rows(window);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0]->findChild<QLabel*>(QStringLiteral("ruleRowName"))->text(), QStringLiteral("New rule"));
-    EXPECT_EQ(list[0]->findChild<QLabel*>(QStringLiteral("ruleRowTrigger"))->text(),
-              QStringLiteral("키를 선택하세요"));
-    EXPECT_EQ(list[0]->findChild<QLabel*>()->property("symbol").toString(), QStringLiteral("circle"));
+    EXPECT_EQ(list[0]->nameText(), QStringLiteral("New rule"));
+    EXPECT_EQ(list[0]->triggerText(), QStringLiteral("키를 선택하세요"));
+    EXPECT_EQ(list[0]->symbol(), QStringLiteral("circle"));
     EXPECT_TRUE(list[0]->isSelected());
     ASSERT_NE(window.editor(), nullptr);
     EXPECT_EQ(window.editor()->ruleId(), window.store().profile().rules.front().id);
@@ -344,7 +343,7 @@ TEST(MainWindow, HugeNamesAreCutWhereTheyAreDrawnButKeptInTheFile) {
     window.show();
     window.select(rule.id);
 
-    const QString row = rows(window).at(0)->findChild<QLabel*>(QStringLiteral("ruleRowName"))->text();
+    const QString row = rows(window).at(0)->nameText();
     EXPECT_EQ(row, QString(255, 'a') + QStringLiteral("…"));
     const QString field = window.editor()->findChild<QLineEdit*>(QStringLiteral("nameField"))->text();
     EXPECT_EQ(field, QString(255, 'a'));
