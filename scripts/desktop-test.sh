@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
 # The installed program end to end on real display servers: boots the virtual machine of
-# scripts/vm-boot.sh and runs tests/desktop/guest.sh there, which starts each session (Xorg with a
+# scripts/vm-boot.sh and runs tests/desktop/guest.sh there, which starts the session (Xorg with a
 # window manager, sway, GNOME Shell, KWin), a sound server, the installed corvantis from build/dist
-# with the profile file
-# of tests/desktop, and a key-recording client, and checks the real effect of every action.
+# with the profile file of tests/desktop, and a key-recording client, and checks the real effect of
+# every action.
 #
-#   scripts/desktop-test.sh [SESSION...]      (default: x11 sway; kde runs by hand, see docs/desktops.md)
+#   scripts/desktop-test.sh [SESSION...]      (default: gnome x11 sway kde)
 #
-# Writes the session x action matrix to docs/desktops.md every time, so a change shows in the diff,
-# and fails when a session did not start or a cell is worse than in the committed file.
+# Each session boots a guest of its own, bounded by DESKTOP_TEST_TIMEOUT seconds (default 900), up to
+# DESKTOP_TEST_PARALLEL at once (default 2 on a machine of 8 cores or more, else 1). A session whose
+# boot did not run all its checks (the guest stalled or overran its time, or the session did not
+# start) gets one more, fresh boot. A cell counts as the worst it was in every boot it ran in.
+#
+# Writes the session x action matrix to docs/desktops.md and README.md every time, so a change shows in
+# the diff, and fails when a session never ran all its checks or a cell is worse than committed.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$root/scripts/vm-boot.sh"
 
 memory_mb=2048
 sessions=("$@")
-[[ ${#sessions[@]} -gt 0 ]] || sessions=(x11 sway)
-# One boot runs every session, each 11 to 16 minutes under emulation on a loaded machine.
-timeout_seconds=${DESKTOP_TEST_TIMEOUT:-$((1500 * ${#sessions[@]}))}
+# GNOME, the longest, first: the others then run beside it.
+[[ ${#sessions[@]} -gt 0 ]] || sessions=(gnome x11 sway kde)
+# One session takes 3 to 5 minutes under emulation on a quiet machine, up to 16 on a loaded one.
+timeout_seconds=${DESKTOP_TEST_TIMEOUT:-900}
+parallel=${DESKTOP_TEST_PARALLEL:-$(((jobs >= 8) ? 2 : 1))}
 matrix="$root/docs/desktops.md"
 
 say() { echo "desktop-test: $*"; }
@@ -26,12 +33,6 @@ fail() {
     exit 1
 }
 
-# GNOME Shell draws with Mesa's llvmpipe, whose AVX code crashes it under this QEMU's emulation of AVX
-# (a segmentation fault in the compiled shaders as it takes a screenshot): its guest gets a processor
-# without AVX, and llvmpipe compiles for SSE.
-if [[ " ${sessions[*]} " == *" gnome "* ]]; then
-    export VM_CPU=${VM_CPU:-max,-avx,-avx2}
-fi
 vm_require_qemu
 vm_prepare
 dist="$root/build/dist"
@@ -40,38 +41,86 @@ dist="$root/build/dist"
 say "building the install tree"
 bash "$root/scripts/build.sh" >/dev/null
 
-log="$vm_dir/desktop-console-$(IFS=-; echo "${sessions[*]}").log"
-# The committed matrix is the baseline of every attempt.
-baseline="$vm_dir/desktops.committed.md"
-readme_baseline="$vm_dir/README.committed.md"
-cp "$matrix" "$baseline"
-cp "$root/README.md" "$readme_baseline"
-
-# run_sessions: one boot of the guest through every session; fails when a session did not start, the
-# guest did not finish, or a cell is worse than committed.
-run_sessions() {
-    cp "$baseline" "$matrix"
-    cp "$readme_baseline" "$root/README.md"
-    vm_boot "$root/tests/desktop/guest.sh" "$dist,$(IFS=,; echo "${sessions[*]}")" "$memory_mb" "$timeout_seconds" "$log"
-    say "guest finished in $vm_elapsed s"
+# boot_session SESSION BOOT: one fresh guest through SESSION, its console in the log that boot_log names.
+boot_session() {
+    local session=$1 log
+    log=$(boot_log "$@")
+    (
+        case $session in
+            # GNOME Shell and KWin draw with Mesa's llvmpipe, whose AVX code this QEMU's emulation of
+            # AVX breaks (a segmentation fault in GNOME Shell's compiled shaders as it takes a
+            # screenshot): their guest gets a processor without AVX, and llvmpipe compiles for SSE.
+            gnome) export VM_CPU=${VM_CPU:-max,-avx,-avx2} ;;
+            # KWin draws with OpenGL on a graphics card: virtio-gpu, whose memory llvmpipe draws in.
+            kde)
+                export VM_CPU=${VM_CPU:-max,-avx,-avx2}
+                vm_devices=(virtio-gpu-pci,xres=1024,yres=768)
+                ;;
+        esac
+        vm_boot "$root/tests/desktop/guest.sh" "$dist,$kernel_root,$session" "$memory_mb" "$timeout_seconds" "$log"
+        say "guest finished in $vm_elapsed s"
+    ) >"${log%.log}.out" 2>&1
+}
+boot_log() {
+    echo "$vm_dir/desktop-$1-$2.log"
+}
+# A boot ran SESSION's checks to their end.
+ran_to_end() {
+    grep -q "^DESKTOP DONE $1 " "$2" && grep -q '^VMTEST RESULT: PASS$' "$2"
+}
+# What one boot did, as the console said it.
+report_boot() {
+    local session=$1 log
+    log=$(boot_log "$@")
+    say "$session, boot $2: $(tail -1 "${log%.log}.out")"
     sed -n 's/^DESKTOP STARTED \([^ ]*\) \([0-9]*\)$/desktop-test: \1 started in \2 s/p' "$log"
     sed -n 's/^DESKTOP READY \([^ ]*\) \([0-9]*\)$/desktop-test: corvantis ready on \1 \2 s after the session began/p' "$log"
-    grep '^DESKTOP ERROR' "$log" || true
-    if ! grep -q '^VMTEST RESULT: PASS$' "$log"; then
-        say "the guest did not finish its sessions (see $log)"
-        return 1
-    fi
-    if ! python3 "$root/tests/desktop/matrix.py" "$matrix" "$root/README.md" "$log" "${sessions[@]}"; then
-        grep '^DESKTOP WHY' "$log" || true
-        say "see the lines above; the console is in $log"
-        return 1
-    fi
+    grep -E '^DESKTOP (ERROR|NOTE|NOTICE|CELL|WHY|DONE)' "$log" | cut -c1-400 || true
 }
 
-# Under software emulation a check can miss its moment (a first volume step, a read over AT-SPI);
-# a fault is one that shows again on a second, fresh boot.
-if ! run_sessions; then
-    say "running the sessions once more, to tell a missed moment from a fault"
-    run_sessions || fail "the same sessions failed twice"
+# run_boots BOOT SESSION...: one boot for each SESSION, $parallel at a time.
+run_boots() {
+    local boot=$1 session running=0
+    shift
+    for session in "$@"; do
+        if ((running >= parallel)); then
+            wait -n || true
+            running=$((running - 1))
+        fi
+        say "booting the guest for $session (boot $boot; console in $(boot_log "$session" "$boot"))"
+        boot_session "$session" "$boot" &
+        running=$((running + 1))
+    done
+    wait || true
+}
+
+started=$SECONDS
+pending=("${sessions[@]}")
+boots=()
+for boot in 1 2; do
+    [[ ${#pending[@]} -gt 0 ]] || break
+    run_boots "$boot" "${pending[@]}"
+    again=()
+    for session in "${pending[@]}"; do
+        report_boot "$session" "$boot"
+        boots+=("$session=$(boot_log "$session" "$boot")")
+        if ! ran_to_end "$session" "$(boot_log "$session" "$boot")"; then
+            say "$session did not run all its checks in boot $boot"
+            again+=("$session")
+        fi
+    done
+    pending=("${again[@]}")
+done
+say "all boots took $((SECONDS - started)) s"
+
+# Each session's column comes from every boot it ran in; the columns of sessions not run keep their
+# committed cells. The baseline is the committed file, not one an earlier run has rewritten.
+committed="$vm_dir/desktops.committed.md"
+git -C "$root" show HEAD:docs/desktops.md >"$committed" 2>/dev/null || cp "$matrix" "$committed"
+if ! python3 "$root/tests/desktop/matrix.py" "$matrix" "$root/README.md" "$committed" "${boots[@]}"; then
+    for entry in "${boots[@]}"; do
+        grep '^DESKTOP WHY' "${entry#*=}" | cut -c1-600 || true
+    done
+    fail "see the lines above; the consoles are in $vm_dir/desktop-*.log"
 fi
-say "PASS (matrix in docs/desktops.md; $(grep -c '^DESKTOP CELL .* fails$' "$log") cells fail as they did before)"
+say "PASS (matrix in docs/desktops.md)"

@@ -165,8 +165,10 @@ vm_boot() {
     fail "the guest stalled before reaching its program three times (see $5)"
 }
 
-# The emulated processor: everything QEMU can emulate, unless a caller needs less.
-vm_cpu=${VM_CPU:-max}
+# The emulated processor is everything QEMU can emulate, unless the caller's VM_CPU asks for less; it
+# is read at each boot, so a caller may set it after sourcing this file. vm_devices holds more QEMU
+# devices for the guest ("virtio-gpu-pci", one -device argument each).
+vm_devices=()
 
 # Seconds a guest may take to reach its program; it takes 5 to 50 s, and an emulated boot that has
 # not got there by then has stalled (seen once on a heavily loaded host, with no console output).
@@ -175,10 +177,14 @@ vm_boot_limit=${VM_BOOT_LIMIT:-300}
 # vm_boot_attempt: one boot, as vm_boot; returns 1 when the guest stalled before reaching PROGRAM.
 vm_boot_attempt() {
     local program=$1 arguments=$2 memory_mb=$3 timeout_seconds=$4 log=$5
-    local guest_cpus=2 started=$SECONDS statuses watchdog
-    local pidfile="$vm_dir/qemu.pid" stalled="$vm_dir/boot-stalled"
+    local guest_cpus=2 started=$SECONDS statuses watchdog cpu=${VM_CPU:-max} device devices=()
+    # Beside the log, so that boots with logs of their own may run side by side.
+    local pidfile="${log%.log}.qemu.pid" stalled="${log%.log}.stalled"
     [[ "$program$arguments" != *" "* ]] || fail "the guest program's path and arguments may not contain blanks"
-    say "booting $kernel_package under QEMU (TCG, ${memory_mb} MiB, $guest_cpus CPUs): $program"
+    for device in "${vm_devices[@]}"; do
+        devices+=(-device "$device")
+    done
+    say "booting $kernel_package under QEMU (TCG, ${memory_mb} MiB, $guest_cpus CPUs, -cpu $cpu${vm_devices[*]:+, ${vm_devices[*]}}): $program"
     rm -f "$pidfile" "$stalled"
     : >"$log"
     (
@@ -191,8 +197,8 @@ vm_boot_attempt() {
     watchdog=$!
     set +e
     timeout --kill-after=10 "$timeout_seconds" qemu-system-x86_64 -pidfile "$pidfile" \
-        -machine pc,accel=tcg -cpu "$vm_cpu" -smp "$guest_cpus" -m "$memory_mb" \
-        -nodefaults -no-user-config -display none -no-reboot \
+        -machine pc,accel=tcg -cpu "$cpu" -smp "$guest_cpus" -m "$memory_mb" \
+        -nodefaults -no-user-config -display none -no-reboot "${devices[@]}" \
         -serial stdio -monitor none \
         -kernel "$kernel_root/boot/vmlinuz-$kernel_release" -initrd "$initramfs" \
         -append "console=ttyS0 quiet panic=-1 corvantis.run=$program corvantis.args=$arguments" \

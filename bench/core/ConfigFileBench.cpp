@@ -6,35 +6,14 @@
 #include <string>
 
 #include "ConfigFile.h"
+#include "LargeConfiguration.h"
 #include "Uuid.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using corvantis::Configuration;
-using corvantis::Profile;
-using corvantis::Rule;
-using corvantis::Trigger;
-
-Configuration configurationOf(std::size_t profileCount, std::size_t rulesPerProfile) {
-    Configuration config;
-    config.profiles.clear();
-    for (std::size_t p = 0; p < profileCount; ++p) {
-        Profile profile("Profile " + std::to_string(p + 1));
-        for (std::size_t r = 0; r < rulesPerProfile; ++r) {
-            Rule rule;
-            rule.name = "Rule " + std::to_string(r + 1) + " → 한/영";
-            rule.enabled = r % 2 == 0;
-            rule.action = corvantis::Action::shortcut;
-            rule.trigger = Trigger(Trigger::Kind::key, static_cast<std::int64_t>(r % 128), 0x100000);
-            rule.output = Trigger(Trigger::Kind::key, 8, 0x120000);
-            profile.rules.push_back(rule);
-        }
-        config.profiles.push_back(profile);
-    }
-    config.selectedProfile = config.profiles.front().id;
-    return config;
-}
+using corvantis::bench::configurationOf;
 
 void writeThenRead(benchmark::State& state) {
     const Configuration config =

@@ -101,15 +101,19 @@ void ActionRunner::run(const Rule& rule, const Settings& settings) {
     try {
         success = perform(rule, settings);
     } catch (const ActionFailure& failure) {
-        notice(QString::fromStdString(rule.name) + QStringLiteral(": ") + failure.description());
+        notice(failureOf(QString::fromStdString(rule.name), failure.description()));
         return;
     } catch (const std::exception& error) {
-        notice(QString::fromStdString(rule.name) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        notice(failureOf(QString::fromStdString(rule.name), QString::fromUtf8(error.what())));
         return;
     }
     if (success) {
-        notice(*success);
+        notice(Notice::info(*success));
     }
+}
+
+Notice ActionRunner::failureOf(const QString& ruleName, const QString& description) {
+    return Notice::failure(ruleName + QStringLiteral(": ") + description);
 }
 
 bool ActionRunner::throttled(const Rule& rule) const {
@@ -130,10 +134,10 @@ std::optional<QString> ActionRunner::perform(const Rule& rule, const Settings& s
             }
             return std::nullopt;
         case Action::volumeUp:
-            submit(volumeLane, rule, settings, settings.volumeStep / 100.0);
+            submit(volumeLane, rule, settings, static_cast<float>(settings.volumeStep / 100.0));
             return std::nullopt;
         case Action::volumeDown:
-            submit(volumeLane, rule, settings, settings.volumeStep / -100.0);
+            submit(volumeLane, rule, settings, static_cast<float>(settings.volumeStep / -100.0));
             return std::nullopt;
         case Action::mute:
             submit(muteLane, rule, settings, 1);
@@ -175,40 +179,46 @@ std::optional<QString> ActionRunner::perform(const Rule& rule, const Settings& s
     return std::nullopt;
 }
 
-void ActionRunner::submit(Lane lane, const Rule& rule, const Settings& settings, double amount) {
+void ActionRunner::submit(Lane lane, const Rule& rule, const Settings& settings, float step) {
     LaneState& state = lanes_[lane];
-    if (state.posted >= 2) {
-        state.merged += amount;
+    if (state.posted < 2) {
+        startInBackground(lane, QString::fromStdString(rule.name), settings, {step});
         return;
     }
-    startInBackground(lane, QString::fromStdString(rule.name), settings, amount);
+    state.settings = settings;
+    if (lane != volumeLane) {
+        ++state.toggles;
+    } else if (!state.steps.empty() && (state.steps.back() > 0) == (step > 0)) {
+        state.steps.back() += step;
+    } else {
+        state.steps.push_back(step);
+    }
 }
 
 void ActionRunner::startInBackground(Lane lane, const QString& ruleName, const Settings& settings,
-                                     double amount) {
+                                     std::vector<float> steps) {
     ++lanes_[lane].posted;
     // The worker ends before the runner does, so `this` outlives every job.
-    worker_.post([this, lane, ruleName, settings, amount] {
-        QString text;
+    worker_.post([this, lane, ruleName, settings, steps = std::move(steps)] {
+        Notice outcome;
         try {
-            text = workInBackground(lane, settings, amount);
+            outcome = Notice::info(workInBackground(lane, settings, steps));
         } catch (const ActionFailure& failure) {
-            text = ruleName + QStringLiteral(": ") + failure.description();
+            outcome = failureOf(ruleName, failure.description());
         } catch (const std::exception& error) {
-            text = ruleName + QStringLiteral(": ") + QString::fromUtf8(error.what());
+            outcome = failureOf(ruleName, QString::fromUtf8(error.what()));
         }
         QMetaObject::invokeMethod(
-            this,
-            [this, lane, ruleName, settings, text] { backgroundFinished(lane, ruleName, settings, text); },
+            this, [this, lane, ruleName, outcome] { backgroundFinished(lane, ruleName, outcome); },
             Qt::QueuedConnection);
     });
 }
 
 // On the worker thread: touches only the services, which nothing else on this thread uses.
-QString ActionRunner::workInBackground(Lane lane, const Settings& settings, double amount) {
+QString ActionRunner::workInBackground(Lane lane, const Settings& settings, const std::vector<float>& steps) {
     switch (lane) {
         case volumeLane:
-            return Volume::change(services_.audio, static_cast<float>(amount));
+            return Volume::change(services_.audio, steps);
         case muteLane:
             Volume::mute(services_.audio);
             return QStringLiteral("Mute toggled");
@@ -220,16 +230,16 @@ QString ActionRunner::workInBackground(Lane lane, const Settings& settings, doub
     return QStringLiteral("Input source switched");
 }
 
-void ActionRunner::backgroundFinished(Lane lane, const QString& ruleName, const Settings& settings,
-                                      const QString& text) {
+void ActionRunner::backgroundFinished(Lane lane, const QString& ruleName, const Notice& outcome) {
     LaneState& state = lanes_[lane];
     --state.posted;
-    notice(text);
-    const double merged = std::exchange(state.merged, 0);
+    notice(outcome);
+    std::vector<float> steps = std::exchange(state.steps, {});
     // Toggles pressed an even number of times cancel out.
-    const bool due = lane == volumeLane ? merged != 0 : static_cast<long long>(merged) % 2 == 1;
+    const bool due = lane == volumeLane ? !steps.empty() : std::exchange(state.toggles, 0) % 2 == 1;
     if (due) {
-        startInBackground(lane, ruleName, settings, lane == volumeLane ? merged : 1);
+        startInBackground(lane, ruleName, state.settings,
+                          lane == volumeLane ? std::move(steps) : std::vector{1.0f});
     }
 }
 
@@ -238,11 +248,20 @@ void ActionRunner::listInputSources() {
         return;
     }
     worker_.post([this] {
-        auto sources = InputSources::sources(services_.inputSources);
+        std::vector<InputSourceInfo> sources;
+        QString failure;
+        try {
+            sources = InputSources::sources(services_.inputSources);
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
         QMetaObject::invokeMethod(
             this,
-            [this, sources = std::move(sources)] {
+            [this, sources = std::move(sources), failure] {
                 listing_ = false;
+                if (!failure.isEmpty()) {
+                    notice(Notice::failure(QStringLiteral("Input sources could not be listed: ") + failure));
+                }
                 emit inputSourcesListed(sources);
             },
             Qt::QueuedConnection);
@@ -301,35 +320,47 @@ void ActionRunner::screenshot(bool area) {
     const std::chrono::milliseconds limit = captureLimitOverride_.value_or(
         area ? std::chrono::milliseconds(areaCaptureLimit) : std::chrono::milliseconds(fullCaptureLimit));
     capture_ = std::thread([this, tool = program.toStdString(), arguments, limit] {
-        const ToolResult result = services_.tools.run(tool, arguments, limit, limit + captureKillGrace);
+        ToolRequest request;
+        request.program = tool;
+        request.arguments = arguments;
+        request.timeLimit = limit;
+        request.killGrace = captureKillGrace;
+        const ToolResult result = services_.tools.run(request);
         // Delivered only while the runner lives: its destructor waits for this thread.
         QMetaObject::invokeMethod(
             this, [this, result] { captureFinished(result); }, Qt::QueuedConnection);
     });
-    notice(area ? QStringLiteral("Drag to select an area · Escape cancels")
-                : QStringLiteral("Capturing screen to clipboard…"));
+    notice(Notice::info(area ? QStringLiteral("Drag to select an area · Escape cancels")
+                             : QStringLiteral("Capturing screen to clipboard…")));
 }
 
 void ActionRunner::captureFinished(const ToolResult& result) {
     setScreenshotBusy(false);
     if (!result.launched) {
-        notice(QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission. (%1)")
-                   .arg(QString::fromStdString(result.error)));
+        notice(Notice::failure(
+            QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission. (%1)")
+                .arg(QString::fromStdString(result.error))));
         return;
     }
     if (result.exitCode == 0) {
-        notice(
+        notice(Notice::info(
             QStringLiteral("Screenshot command finished. Completed captures are on the clipboard; Escape "
-                           "cancels area capture."));
+                           "cancels area capture.")));
         return;
     }
     QString text = QStringLiteral("Screenshot failed or was cancelled. Check Screen Recording permission.");
+    if (result.end != ToolEnd::exited) {
+        notice(Notice::failure(text + QStringLiteral(" (") + captureToolName + QStringLiteral(": ") +
+                               QString::fromStdString(result.reason()) + QLatin1Char(')')));
+        return;
+    }
     const QString reason = captureReason(result.output);
     // A cancellation needs no explanation; a failure gets the tool's own.
     if (result.exitCode != captureCancelled && !reason.isEmpty()) {
         text += QStringLiteral(" (") + reason + QLatin1Char(')');
     }
-    notice(text);
+    // Escape is the user's own choice, not something that went wrong.
+    notice(result.exitCode == captureCancelled ? Notice::info(text) : Notice::failure(text));
 }
 
 void ActionRunner::setScreenshotBusy(bool busy) {

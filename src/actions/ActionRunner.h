@@ -15,6 +15,7 @@
 #include "Action.h"
 #include "DisplayController.h"
 #include "InputSourceInfo.h"
+#include "Notice.h"
 #include "Rule.h"
 #include "SerialWorker.h"
 #include "Settings.h"
@@ -33,8 +34,9 @@ struct ToolResult;
 // Carries out the action of a rule the engine matched, and turns every outcome into a notice.
 // Lives on the main thread. Volume, mute and the input-source toggle talk to servers that may stall;
 // they run on a worker thread, one at a time, and their notices come back as queued calls. Presses that
-// come while one such action runs and another waits are merged into the waiting one (the steps add up,
-// toggles cancel in pairs), so a stalled server never collects a backlog.
+// come while one such action runs and another waits are merged into one job that follows (each volume
+// step still stopped at full or silent on its own, toggles cancelling in pairs, with the settings of
+// the last press), so a stalled server never collects a backlog.
 class ActionRunner : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool screenshotBusy READ screenshotBusy NOTIFY screenshotBusyChanged)
@@ -60,7 +62,7 @@ class ActionRunner : public QObject {
     ~ActionRunner() override;
 
     // Where every user-facing message goes.
-    std::function<void(const QString&)> notice = [](const QString&) {};
+    std::function<void(const Notice&)> notice = [](const Notice&) {};
     // The brightness actions go through it; without one they do nothing.
     QPointer<DisplayController> display;
 
@@ -114,14 +116,20 @@ class ActionRunner : public QObject {
     struct LaneState {
         // Posted to the worker and not yet finished: at most one running and one waiting.
         int posted = 0;
-        // Presses merged while two were posted: a volume delta, or a number of toggles.
-        double merged = 0;
+        // Presses merged while two were posted: their volume steps in order (a run of steps the same
+        // way summed, which stops at the same place), or a number of toggles.
+        std::vector<float> steps;
+        int toggles = 0;
+        // The settings of the last merged press, which its job runs with.
+        Settings settings;
     };
-    void submit(Lane lane, const Rule& rule, const Settings& settings, double amount);
-    void startInBackground(Lane lane, const QString& ruleName, const Settings& settings, double amount);
-    QString workInBackground(Lane lane, const Settings& settings, double amount);
-    void backgroundFinished(Lane lane, const QString& ruleName, const Settings& settings,
-                            const QString& text);
+    void submit(Lane lane, const Rule& rule, const Settings& settings, float step);
+    void startInBackground(Lane lane, const QString& ruleName, const Settings& settings,
+                           std::vector<float> steps);
+    QString workInBackground(Lane lane, const Settings& settings, const std::vector<float>& steps);
+    // "Rule: what went wrong".
+    static Notice failureOf(const QString& ruleName, const QString& description);
+    void backgroundFinished(Lane lane, const QString& ruleName, const Notice& outcome);
 
     Services services_;
     Clock clock_;

@@ -50,15 +50,19 @@ QString runTool(const Tool& tool, const QStringList& arguments) {
             QStringLiteral("DDC helper is not installed. Install the Corvantis package. DDC needs "
                            "ddcutil and the i2c-dev module."));
     }
-    std::vector<std::string> args;
-    args.reserve(static_cast<std::size_t>(arguments.size()));
+    ToolRequest request;
+    request.program = tool.path->toStdString();
     for (const QString& argument : arguments) {
-        args.push_back(argument.toStdString());
+        request.arguments.push_back(argument.toStdString());
     }
-    const ToolResult result = tool.runner->run(tool.path->toStdString(), args, tool.timeouts.terminateAfter,
-                                               tool.timeouts.killAfter);
+    request.timeLimit = tool.timeouts.terminateAfter;
+    request.killGrace = tool.timeouts.killAfter - tool.timeouts.terminateAfter;
+    const ToolResult result = tool.runner->run(request);
     if (!result.launched) {
         throw std::runtime_error(result.error);
+    }
+    if (result.end != ToolEnd::exited) {
+        throw ActionFailure(helperName + QStringLiteral(": ") + QString::fromStdString(result.reason()));
     }
     QString text = decodedTrimmed(result.output);
     if (result.exitCode != 0) {
@@ -189,8 +193,8 @@ void DisplayController::change(const Settings& settings, int direction) {
     const auto target = std::find_if(displays_.cbegin(), displays_.cend(),
                                      [&](const DetectedDisplay& display) { return display.id == wanted; });
     if (target == displays_.cend() || !target->current || !target->maximum || *target->maximum < 1) {
-        notice(QStringLiteral(
-            "Choose a DDC-capable monitor in Settings after scanning. No brightness change was made."));
+        notice(Notice::failure(QStringLiteral(
+            "Choose a DDC-capable monitor in Settings after scanning. No brightness change was made.")));
         return;
     }
     setBusy(true);
@@ -232,17 +236,17 @@ void DisplayController::finishChange(const QString& id, const QString& name, std
         emit displaysChanged();
     }
     if (!readBack) {
-        notice(QStringLiteral("DDC write sent; readback was not numeric."));
+        notice(Notice::info(QStringLiteral("DDC write sent; readback was not numeric.")));
         return;
     }
-    notice(name + QStringLiteral(": brightness read back ") + QString::number(*readBack) + QLatin1Char('/') +
-           QString::number(maximum));
+    notice(Notice::info(name + QStringLiteral(": brightness read back ") + QString::number(*readBack) +
+                        QLatin1Char('/') + QString::number(maximum)));
 }
 
 void DisplayController::failChange(const QString& description) {
     setBusy(false);
-    notice(QStringLiteral("DDC failed: ") + description +
-           QStringLiteral(". Check DDC/CI in the monitor's menu and its cable/adapter."));
+    notice(Notice::failure(QStringLiteral("DDC failed: ") + description +
+                           QStringLiteral(". Check DDC/CI in the monitor's menu and its cable/adapter.")));
 }
 
 void DisplayController::setBusy(bool busy) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "DetectedDisplay.h"
+#include "Notice.h"
 #include "Settings.h"
 #include "ToolRunner.h"
 
@@ -41,7 +42,7 @@ class DisplayController : public QObject {
     const QString& report() const { return report_; }
 
     // Receives every user-facing message of brightness changes.
-    std::function<void(const QString&)> notice = [](const QString&) {};
+    std::function<void(const Notice&)> notice = [](const Notice&) {};
 
     // Everything one tool run needs; each job gets its own copy, so the worker shares nothing.
     struct Tool {

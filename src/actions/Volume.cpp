@@ -54,6 +54,10 @@ AudioOutput::DeviceId device(AudioOutput& audio) {
 }
 
 QString change(AudioOutput& audio, float delta) {
+    return change(audio, std::span<const float>(&delta, 1));
+}
+
+QString change(AudioOutput& audio, std::span<const float> deltas) {
     const auto id = device(audio);
     const auto elements = adjustableElements(audio, id);
     if (elements.empty()) {
@@ -64,7 +68,10 @@ QString change(AudioOutput& audio, float delta) {
     }
     float last = 0.0f;
     for (const auto& [element, current] : elements) {
-        last = stepped(current, delta);
+        last = current;
+        for (const float delta : deltas) {
+            last = stepped(last, delta);
+        }
         if (!audio.setVolume(id, element, last)) {
             throw ActionFailure(QStringLiteral("Audio device rejected the volume change."));
         }

@@ -44,9 +44,9 @@ AppModel::~AppModel() {
 void AppModel::wire() {
     const QPointer<AppModel> self(this);
     runner_->display = displays_.get();
-    runner_->notice = [self](const QString& message) {
+    runner_->notice = [self](const Notice& notice) {
         if (self) {
-            self->store_->setNotice(message);
+            self->store_->setNotice(notice);
         }
     };
     displays_->notice = runner_->notice;
@@ -61,10 +61,9 @@ void AppModel::wire() {
         }
     };
     // The engine follows the store as it changes; it rebuilds its index only when the rules differ.
-    connect(store_.get(), &Store::configChanged, this,
-            [this] { engine_->setRules(store_->profile().rules); });
+    connect(store_.get(), &Store::configChanged, this, [this] { engine_->setRules(store_->rules()); });
     connect(store_.get(), &Store::pausedChanged, this, [this](bool paused) { engine_->setPaused(paused); });
-    engine_->setRules(store_->profile().rules);
+    engine_->setRules(store_->rules());
     engine_->setPaused(store_->paused());
     platform_->permissions->watch([self] {
         if (self) {
@@ -121,7 +120,35 @@ void AppModel::setWindowShown(bool shown) {
         timer_.start();
     } else {
         timer_.stop();
+        // Nobody is watching the monitor: it would only collect what is typed anywhere.
+        engine_->setMonitoring(false);
     }
+}
+
+void AppModel::revealFile(const std::filesystem::path& file) {
+    const QString path = QString::fromStdString(file.string());
+    const QString folder = QString::fromStdString(file.parent_path().string());
+    platform_->workspace->revealFile(file, [self = QPointer<AppModel>(this), path,
+                                            folder](Workspace::Revealed shown) {
+        if (!self) {
+            return;
+        }
+        switch (shown) {
+            case Workspace::Revealed::selected:
+                break;
+            case Workspace::Revealed::folderOpened:
+                self->store_->setNotice(
+                    QStringLiteral("No file manager answered; asked the desktop to open %1, "
+                                   "the folder of %2.")
+                        .arg(folder, path));
+                break;
+            case Workspace::Revealed::nothing:
+                self->store_->setNotice(
+                    QStringLiteral("No file manager could be asked to show it. The file is %1.").arg(path),
+                    Notice::Kind::failure);
+                break;
+        }
+    });
 }
 
 void AppModel::openPrivacy(const QString& anchor) {

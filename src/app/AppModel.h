@@ -58,7 +58,8 @@ class AppModel : public QObject {
     // is chosen but none is known yet.
     void start();
     // The window tells when it is shown and hidden: the refresh timer runs only in between, since only
-    // the pages show what it re-reads (the login item, the capture tools).
+    // the pages show what it re-reads (the login item, the capture tools). Hiding it stops the event
+    // monitor.
     void setWindowShown(bool shown);
     // Opens the privacy settings at "Privacy_Accessibility", "Privacy_ListenEvent" or
     // "Privacy_ScreenCapture"; where the desktop has none, asks the interface to explain the steps.
@@ -67,8 +68,9 @@ class AppModel : public QObject {
     void requestAccessibility() { platform_->permissions->requestAccessibility(); }
     void requestInputMonitoring() { platform_->permissions->requestInputMonitoring(); }
     void requestScreenRecording() { platform_->permissions->requestScreenRecording(); }
-    // Shows a file (the configuration, a preserved copy) in the file manager.
-    void revealFile(const std::filesystem::path& file) { platform_->workspace->revealFile(file); }
+    // Shows a file (the configuration, a preserved copy) in the file manager. Without a file manager the
+    // notice says where the file is, since nothing else would show.
+    void revealFile(const std::filesystem::path& file);
 
   signals:
     void permissionsChanged();

@@ -12,6 +12,10 @@ bool LoginController::isRequested() const {
 }
 
 QString LoginController::statusText() const {
+    // "Enabled · will open after you log in" would contradict the warning below it.
+    if (status_ == LoginItemStatus::enabled && !service_.sessionStartsItems()) {
+        return enabledButNotStarted;
+    }
     return statusText(status_);
 }
 
@@ -48,7 +52,9 @@ void LoginController::refreshStatus() {
 }
 
 void LoginController::openSettings() {
-    service_.openSettings();
+    if (!service_.openSettings()) {
+        setErrorMessage(QStringLiteral("No file manager could be asked to open the autostart folder."));
+    }
 }
 
 void LoginController::setErrorMessage(const QString& message) {

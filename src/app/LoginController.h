@@ -26,11 +26,16 @@ class LoginController : public QObject {
     // The line shown under the switch.
     QString statusText() const;
     static QString statusText(LoginItemStatus status);
+    // The line for an enabled item in a session that will not start it.
+    static inline const QString enabledButNotStarted = QStringLiteral(
+        "Autostart entry written · this session does not start autostart entries, so Corvantis will not open "
+        "after you log in here.");
 
     // Registers (true) or unregisters (false), then reads the state back whatever happened.
     void setEnabled(bool enabled);
     // Reads the state the desktop reports now; approvals made outside show up here.
     void refreshStatus();
+    // Opens the desktop's autostart settings; when nothing can show them, says so as the error.
     void openSettings();
 
   signals:

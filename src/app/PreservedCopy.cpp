@@ -37,8 +37,11 @@ std::filesystem::path preserveUnreadableCopy(const std::filesystem::path& origin
         throw FileError("Could not read " + original.filename().string() + ": " + error.what());
     }
     const auto copy = freeCopyName(original.parent_path(), secondsSinceEpoch);
+    // Whoever may not read the original may not read its copy either.
+    std::error_code error;
+    const auto permissions = std::filesystem::status(original, error).permissions();
     try {
-        ConfigFile::createVerified(bytes, copy);
+        ConfigFile::createVerified(bytes, copy, error ? std::nullopt : std::optional(permissions));
     } catch (const FileError& error) {
         throw FileError("Could not write " + copy.filename().string() + ": " + error.what());
     }

@@ -19,7 +19,7 @@ SaveQueue::~SaveQueue() {
     worker_.join();
 }
 
-void SaveQueue::submit(std::shared_ptr<const Configuration> config) {
+void SaveQueue::submit(SharedConfiguration config) {
     {
         std::lock_guard lock(mutex_);
         waiting_ = std::move(config);
@@ -39,12 +39,12 @@ void SaveQueue::run() {
         if (!waiting_) {
             return;  // stopping, and the last configuration handed over is written
         }
-        const auto config = std::exchange(waiting_, nullptr);
+        const SharedConfiguration config = *std::exchange(waiting_, std::nullopt);
         writing_ = true;
         lock.unlock();
         std::optional<std::string> failure;
         try {
-            ConfigFile::write(*config, file_);
+            ConfigFile::write(config.assembled(), file_);
         } catch (const std::exception& error) {
             failure = error.what();
         }

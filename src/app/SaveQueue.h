@@ -3,19 +3,18 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "Configuration.h"
+#include "SharedConfiguration.h"
 
 namespace corvantis {
 
-// Writes configurations to one file on a worker thread, so that neither encoding nor the disk ever
-// holds up the caller: one write in flight, and every configuration handed over meanwhile replaces the
-// one still waiting (only the newest is written). Each write is ConfigFile's atomic, durable one.
+// Writes configurations to one file on a worker thread, so that neither copying, encoding nor the disk
+// ever holds up the caller: one write in flight, and every configuration handed over meanwhile replaces
+// the one still waiting (only the newest is written). Each write is ConfigFile's atomic, durable one.
 class SaveQueue {
   public:
     // Called on the worker after each write with the failure's description, or nothing on success.
@@ -28,8 +27,8 @@ class SaveQueue {
     SaveQueue(const SaveQueue&) = delete;
     SaveQueue& operator=(const SaveQueue&) = delete;
 
-    // Returns at once.
-    void submit(std::shared_ptr<const Configuration> config);
+    // Returns at once; the whole configuration is put together from its shared profiles on the worker.
+    void submit(SharedConfiguration config);
     // Blocks until everything handed over so far is on disk (or failed).
     void waitUntilIdle();
 
@@ -40,7 +39,7 @@ class SaveQueue {
     Finished finished_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::shared_ptr<const Configuration> waiting_;
+    std::optional<SharedConfiguration> waiting_;
     bool writing_ = false;
     bool stopping_ = false;
     std::thread worker_;

@@ -50,9 +50,17 @@ void createFolder(const std::filesystem::path& folder) {
     }
 }
 
+// A dangling symbolic link holds nothing to read or to keep: the first save writes through it.
 bool fileExists(const std::filesystem::path& path) {
     std::error_code ignored;
-    return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+    const auto link = std::filesystem::symlink_status(path, ignored).type();
+    if (link == std::filesystem::file_type::symlink) {
+        std::error_code broken;
+        const auto target = std::filesystem::status(path, broken).type();
+        return !(broken == std::errc::no_such_file_or_directory ||
+                 target == std::filesystem::file_type::not_found);
+    }
+    return link != std::filesystem::file_type::not_found;
 }
 
 // An imported profile never collides with one we hold and runs nothing until the user looks at it.
@@ -90,13 +98,15 @@ Store::~Store() {
 }
 
 void Store::load() {
+    committed_ = SharedConfiguration(config_);
     try {
         if (url_.empty()) {
             throw FileError("there is no home folder (HOME is not set and the user has no home directory)");
         }
         createFolder(url_.parent_path());
     } catch (const std::exception& error) {
-        notice_ = "Settings unavailable: " + text(error.what());
+        failureShown_ = "Settings unavailable: " + text(error.what());
+        notice_ = Notice::failure(failureShown_);
         return;
     }
     // Left by saves that a crash or kill interrupted; on a nearly full disk they would take the last bytes.
@@ -106,41 +116,54 @@ void Store::load() {
     }
     try {
         config_ = ConfigFile::read(url_);
-    } catch (const std::exception&) {
-        if (const auto failure = preserveUnreadable()) {
-            notice_ = "Settings unavailable: " + *failure;
+        committed_ = SharedConfiguration(config_);
+    } catch (const std::exception& error) {
+        if (const auto failure = preserveUnreadable(text(error.what()))) {
+            showFailure("Settings unavailable: " + *failure);
         }
         return;
     }
     save();
 }
 
-std::optional<QString> Store::preserveUnreadable() {
+std::optional<QString> Store::preserveUnreadable(QString why) {
     try {
         const auto copy = preserveUnreadableCopy(url_, secondsSinceEpoch());
         originalAtRisk_ = false;
-        setNotice("Could not read settings. Original preserved at " + text(copy.filename().string()) +
-                  ". Started a fresh profile.");
+        unreadableReason_.clear();
+        setNotice("Could not read settings: " + why + ". Original preserved at " +
+                      text(copy.filename().string()) + ". Started a fresh profile.",
+                  Notice::Kind::failure);
         return std::nullopt;
     } catch (const std::exception& error) {
         originalAtRisk_ = true;
+        unreadableReason_ = why;
         return text(error.what());
     }
 }
 
+void Store::showFailure(const QString& failure) {
+    failureShown_ = failure;
+    setNotice(failure, Notice::Kind::failure);
+}
+
 void Store::setConfig(Configuration config) {
-    if (config == config_) {
-        return;
-    }
     config_ = std::move(config);
-    save();
-    emit configChanged();
+    if (committed_.follow(config_)) {
+        committed();
+    }
 }
 
 void Store::modify(const std::function<void(Configuration&)>& change) {
-    Configuration edited = config_;
-    change(edited);
-    setConfig(std::move(edited));
+    change(config_);
+    if (committed_.follow(config_)) {
+        committed();
+    }
+}
+
+void Store::committed() {
+    save();
+    emit configChanged();
 }
 
 void Store::setPaused(bool paused) {
@@ -151,12 +174,12 @@ void Store::setPaused(bool paused) {
     emit pausedChanged(paused_);
 }
 
-void Store::setNotice(const QString& notice) {
-    if (notice == notice_) {
+void Store::setNotice(const QString& text, Notice::Kind kind) {
+    if (text == notice_.text && kind == notice_.kind) {
         return;
     }
-    notice_ = notice;
-    emit noticeChanged(notice_);
+    notice_ = {text, kind};
+    emit noticeChanged(notice_.text);
 }
 
 Profile Store::profile() const {
@@ -164,16 +187,22 @@ Profile Store::profile() const {
     return index ? config_.profiles[*index] : Profile();
 }
 
+const std::vector<Rule>& Store::rules() const {
+    static const std::vector<Rule> none;
+    const auto index = selectedIndex(config_);
+    return index ? config_.profiles[*index].rules : none;
+}
+
 void Store::save() {
     if (originalAtRisk_) {
         // The file we could not read is the user's work: copy it aside before replacing it, or not at all.
-        if (const auto failure = preserveUnreadable()) {
-            setNotice("Save failed: " + text(url_.filename().string()) +
-                      " is left as it is until a copy of it can be kept (" + *failure + ").");
+        if (const auto failure = preserveUnreadable(unreadableReason_)) {
+            showFailure("Save failed: " + text(url_.filename().string()) +
+                        " is left as it is until a copy of it can be kept (" + *failure + ").");
             return;
         }
     }
-    saves_->submit(std::make_shared<const Configuration>(config_));
+    saves_->submit(committed_);
 }
 
 void Store::flush() {
@@ -184,20 +213,29 @@ void Store::flush() {
 void Store::saveFinished(std::optional<std::string> failure) {
     {
         std::lock_guard lock(saveResultMutex_);
-        saveFailure_ = std::move(failure);
+        saveOutcome_ = SaveOutcome{std::move(failure)};
     }
     QMetaObject::invokeMethod(this, &Store::reportSaves, Qt::QueuedConnection);
 }
 
 void Store::reportSaves() {
-    std::optional<std::string> failure;
+    std::optional<SaveOutcome> outcome;
     {
         std::lock_guard lock(saveResultMutex_);
-        failure = std::exchange(saveFailure_, std::nullopt);
+        outcome = std::exchange(saveOutcome_, std::nullopt);
     }
-    if (failure) {
-        setNotice("Save failed: " + text(*failure));
+    if (!outcome) {
+        return;
     }
+    if (outcome->failure) {
+        showFailure("Save failed: " + text(*outcome->failure));
+        return;
+    }
+    // The file is in step with memory again: a failure still shown is no longer true.
+    if (!failureShown_.isEmpty() && notice_.text == failureShown_) {
+        setNotice(savedNotice, Notice::Kind::success);
+    }
+    failureShown_.clear();
 }
 
 void Store::update(const Rule& rule) {
@@ -211,8 +249,12 @@ void Store::update(const Rule& rule) {
     if (found == rules.end()) {
         return;
     }
-    const auto position = static_cast<std::size_t>(found - rules.begin());
-    modify([&](Configuration& config) { config.profiles[*index].rules[position] = rule; });
+    if (*found == rule) {
+        return;
+    }
+    config_.profiles[*index].rules[static_cast<std::size_t>(found - rules.begin())] = rule;
+    committed_.followProfile(config_, *index);
+    committed();
 }
 
 void Store::appendToSelectedProfile(Rule rule) {
@@ -220,7 +262,9 @@ void Store::appendToSelectedProfile(Rule rule) {
     if (!index) {
         return;
     }
-    modify([&](Configuration& config) { config.profiles[*index].rules.push_back(std::move(rule)); });
+    config_.profiles[*index].rules.push_back(std::move(rule));
+    committed_.followProfile(config_, *index);
+    committed();
 }
 
 Uuid Store::add() {
@@ -231,10 +275,25 @@ Uuid Store::add() {
 }
 
 void Store::starter() {
+    // A second press adds nothing the profile already has: a starter rule is there when a rule of the
+    // same action carries its name (changing its key or switch keeps it the starter rule).
+    const std::vector<Rule> present = profile().rules;
+    int added = 0;
     for (auto& rule : starterRules()) {
-        appendToSelectedProfile(std::move(rule));
+        const bool there = std::any_of(present.begin(), present.end(), [&](const Rule& r) {
+            return r.action == rule.action && r.name == rule.name;
+        });
+        if (!there) {
+            appendToSelectedProfile(std::move(rule));
+            ++added;
+        }
     }
-    setNotice(QStringLiteral("Starter rules added, disabled. Record each key, then enable."));
+    if (added == 0) {
+        setNotice(QStringLiteral("The recommended rules are already in this profile."));
+        return;
+    }
+    setNotice(QStringLiteral("Starter rules added, disabled. Record each key, then enable."),
+              Notice::Kind::success);
 }
 
 void Store::exportProfile() {
@@ -245,8 +304,12 @@ void Store::exportProfile() {
     try {
         ConfigFile::write(config_, *target);
     } catch (const std::exception& error) {
-        setNotice(text(error.what()));
+        setNotice(text(error.what()), Notice::Kind::failure);
+        return;
     }
+    // Said, and where: a save panel closing is no sign that anything was written.
+    setNotice("Profiles exported to " + QString::fromStdString(target->string()) + ".",
+              Notice::Kind::success);
 }
 
 void Store::importProfile() {
@@ -261,13 +324,14 @@ void Store::importProfile() {
             throw ConfigError::invalid();
         }
     } catch (const std::exception& error) {
-        setNotice("Import rejected: " + text(error.what()));
+        setNotice("Import rejected: " + text(error.what()), Notice::Kind::failure);
         return;
     }
     for (auto& profile : incoming.profiles) {
         modify([&](Configuration& config) { config.profiles.push_back(asImported(std::move(profile))); });
     }
-    setNotice(QStringLiteral("Profiles imported with rules disabled. Review before enabling."));
+    setNotice(QStringLiteral("Profiles imported with rules disabled. Review before enabling."),
+              Notice::Kind::success);
 }
 
 }  // namespace corvantis

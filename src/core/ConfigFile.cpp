@@ -247,8 +247,19 @@ std::string readBytes(const fs::path& file, std::size_t maxBytes) {
     return readAll(file, maxBytes);
 }
 
+// Renaming over a file needs only the folder's permission; the file's own say whether the user wants
+// it replaced.
+void refuseReadOnly(const fs::path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+        throw FileError(target.string() + " is read-only and was left as it is");
+}
+
 void replaceBytes(std::string_view bytes, const fs::path& file) {
     const fs::path target = writeTarget(file);
+    refuseReadOnly(target);
     TemporaryFile temporary(createUniqueBeside(target));
     temporary.takeModeOf(target);
     temporary.writeDurably(bytes, target);
@@ -256,9 +267,11 @@ void replaceBytes(std::string_view bytes, const fs::path& file) {
     syncDirectory(target);
 }
 
-void createVerified(std::string_view bytes, const fs::path& file) {
+void createVerified(std::string_view bytes, const fs::path& file, std::optional<fs::perms> permissions) {
     {
-        Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+        // Private until it is verified; then exactly the permissions asked for, whatever the umask.
+        const mode_t creation = permissions ? S_IRUSR | S_IWUSR : kNewFileMode;
+        Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation));
         if (!fd.isOpen())
             failWith("cannot create", file, errno);
         CreatedGuard guard(file);
@@ -270,6 +283,8 @@ void createVerified(std::string_view bytes, const fs::path& file) {
         // A full disk or a quota may only show now: what is on disk is what counts.
         if (readAll(file, bytes.size()) != bytes)
             throw FileError("cannot write " + file.string() + ": the copy on disk differs from the original");
+        if (permissions && ::chmod(file.c_str(), static_cast<mode_t>(*permissions) & 07777) != 0)
+            failWith("cannot set the permissions of", file, errno);
         syncDirectory(file);
         guard.keep();
     }

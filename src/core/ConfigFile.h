@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@ Configuration read(const std::filesystem::path& file, const DocumentLimits& limi
 // Validates, encodes (sorted keys, pretty-printed) and replaces `file` atomically and durably.
 // Throws ConfigError (nothing written) or FileError (the old file is left intact). Creates no directory.
 // A symbolic link is written through (its target is replaced, the link stays); the file keeps its mode.
+// A file its owner made read-only, or that we may not write, is left alone (FileError says so).
 void write(const Configuration& config, const std::filesystem::path& file);
 
 // The raw bytes of a regular file, at most `maxBytes` (LimitError beyond). Throws FileError.
@@ -28,9 +30,11 @@ std::string readBytes(const std::filesystem::path& file, std::size_t maxBytes = 
 // Replaces `file` with `bytes` atomically and durably, as write() does.
 void replaceBytes(std::string_view bytes, const std::filesystem::path& file);
 
-// Creates `file`, which must not exist yet, with exactly `bytes`, reads it back to verify it and
-// flushes it and its folder to disk. On any failure nothing is left at `file`. Throws FileError.
-void createVerified(std::string_view bytes, const std::filesystem::path& file);
+// Creates `file`, which must not exist yet, with exactly `bytes` and the given permissions (by default
+// those of any new file), reads it back to verify it and flushes it and its folder to disk. On any
+// failure nothing is left at `file`. Throws FileError.
+void createVerified(std::string_view bytes, const std::filesystem::path& file,
+                    std::optional<std::filesystem::perms> permissions = std::nullopt);
 
 // Removes the temporary files that interrupted writes of `file` left beside it; returns how many.
 std::size_t removeStaleTemporaries(const std::filesystem::path& file);

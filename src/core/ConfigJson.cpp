@@ -65,6 +65,9 @@ Json parse(std::string_view bytes) {
         failDocument("the document is empty");
     if (auto bad = Utf8::firstInvalidByte(bytes))
         throw DecodingError("not UTF-8: invalid byte at offset " + std::to_string(*bad));
+    // The parser takes a NUL byte for the end of the text: whatever follows it would go unnoticed.
+    if (auto nul = bytes.find('\0'); nul != std::string_view::npos)
+        failDocument("a NUL byte at offset " + std::to_string(nul));
     checkNesting(bytes);
     try {
         return Json::parse(bytes);

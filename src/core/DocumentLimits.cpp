@@ -8,7 +8,12 @@ namespace corvantis {
 
 namespace {
 
-constexpr std::size_t kImportStringBytes = 256;
+// A typed name is at most 3 bytes of UTF-8 per character (a Hangul syllable is 3; a character beyond
+// the Basic Multilingual Plane is 4, but takes two of the field's characters).
+constexpr std::size_t kTypedNameBytes = 3 * static_cast<std::size_t>(typedNameLimit);
+constexpr std::size_t kImportStringBytes = 1024;
+static_assert(kImportStringBytes >= kTypedNameBytes + 20 * sizeof(" (imported)"),
+              "an exported name must import again, even after several imports");
 // A pretty-printed rule without its name, with room to spare for unknown keys and wide numbers.
 constexpr std::size_t kRuleBytesBesidesName = 768;
 constexpr std::size_t kProfileBytesBesidesRules = 1024;

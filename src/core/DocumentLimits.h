@@ -7,6 +7,9 @@
 
 namespace corvantis {
 
+// The longest name the window's fields take, in characters (UTF-16 code units, as the fields count).
+inline constexpr int typedNameLimit = 256;
+
 // A file refused because it crossed one of the limits below; the description names the limit.
 class LimitError : public std::runtime_error {
   public:
@@ -23,7 +26,9 @@ struct DocumentLimits {
     std::size_t maxObjects = SIZE_MAX;
 
     // The bounds for an imported file. No configuration that validates and whose texts stay within
-    // maxStringBytes is larger than maxBytes or holds more than maxObjects objects.
+    // maxStringBytes is larger than maxBytes or holds more than maxObjects objects. Every name the window
+    // lets the user type fits maxStringBytes, with room for the " (imported)" of many imports, so a file
+    // this program exported is never refused for a name.
     static DocumentLimits forImport();
 
     // Throws LimitError when a document of `size` bytes is too large.

@@ -11,13 +11,14 @@ struct ModifierSymbol {
     std::string_view symbol;
 };
 
-// Order in which labels write the held modifiers.
+// The held modifiers as GNOME's and KDE's shortcut settings write them, in KDE's (and Qt's) order:
+// "Ctrl+Alt+Shift+Super+Fn+" before the key. The stored bits keep their names of the file format.
 constexpr std::array<ModifierSymbol, 5> kModifierSymbols{{
-    {Modifiers::control, "⌃"},
-    {Modifiers::option, "⌥"},
-    {Modifiers::shift, "⇧"},
-    {Modifiers::command, "⌘"},
-    {Modifiers::fn, "Fn "},
+    {Modifiers::control, "Ctrl+"},
+    {Modifiers::option, "Alt+"},
+    {Modifiers::shift, "Shift+"},
+    {Modifiers::command, "Super+"},
+    {Modifiers::fn, "Fn+"},
 }};
 
 constexpr std::array<std::pair<std::int64_t, std::string_view>, 8> kMediaNames{{
@@ -73,7 +74,7 @@ std::string Trigger::token() const {
 std::string Trigger::label() const {
     switch (kind) {
         case Kind::rightOption:
-            return "Right Option / Alt · tap";
+            return "Right Alt / AltGr · tap";
         case Kind::modifier:
             return keyName(code, "Modifier ") + " · tap";
         case Kind::key:
@@ -155,17 +156,17 @@ const std::map<std::int64_t, std::string>& Trigger::keyNames() {
         {48, "Tab"},
         {49, "Space"},
         {50, "`"},
-        {51, "Delete"},
+        {51, "Backspace"},
         {53, "Escape"},
-        {54, "Right Command"},
-        {55, "Left Command"},
+        {54, "Right Super"},
+        {55, "Left Super"},
         {56, "Left Shift"},
         {57, "Caps Lock"},
-        {58, "Left Option"},
-        {59, "Left Control"},
+        {58, "Left Alt"},
+        {59, "Left Ctrl"},
         {60, "Right Shift"},
-        {61, "Right Option"},
-        {62, "Right Control"},
+        {61, "Right Alt"},
+        {62, "Right Ctrl"},
         {63, "Fn"},
         {122, "F1"},
         {120, "F2"},
@@ -187,10 +188,10 @@ const std::map<std::int64_t, std::string>& Trigger::keyNames() {
         {79, "F18"},
         {80, "F19"},
         {90, "F20"},
-        {114, "Help"},
+        {114, "Insert"},
         {115, "Home"},
         {116, "Page Up"},
-        {117, "Forward Delete"},
+        {117, "Delete"},
         {119, "End"},
         {121, "Page Down"},
         {123, "\u2190"},

@@ -25,10 +25,10 @@ struct Trigger {
 
     // "key:122": kind and code only, so a key-down and its key-up share it whatever modifiers changed.
     std::string token() const;
-    // What the interface and the event monitor show, e.g. "⌘C", "Right Command · tap".
+    // What the interface and the event monitor show, in the desktop's words: "Super+C", "Right Super · tap".
     std::string label() const;
 
-    // Virtual key code → display name: exactly the 92 named keys.
+    // Virtual key code → display name, as Linux keyboards label the keys: exactly the 92 named keys.
     static const std::map<std::int64_t, std::string>& keyNames();
     // Auxiliary key type → name for media keys, or nothing for an unnamed type.
     static std::optional<std::string_view> mediaName(std::int64_t code);

@@ -21,7 +21,9 @@ const QString& statusListening() {
     return text;
 }
 const QString& statusNeedsPermissions() {
-    static const QString text = QStringLiteral("Grant Accessibility and Input Monitoring, then Retry.");
+    // Names the button that retries, on the Setup page.
+    static const QString text = QStringLiteral(
+        "Grant Accessibility and Input Monitoring, then press \"권한 다시 확인 · 매핑 시작\".");
     return text;
 }
 const QString& statusTapUnavailable() {

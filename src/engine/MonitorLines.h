@@ -11,7 +11,7 @@ namespace corvantis {
 // The texts of the event monitor: what the keyboard delivered, as the engine saw it.
 namespace MonitorLines {
 
-// "↓ ⌘C  code=8 flags=0x100000", "↑ F1  code=122 flags=0x0", "… repeat" on an auto-repeat.
+// "↓ Super+C  code=8 flags=0x100000", "↑ F1  code=122 flags=0x0", "… repeat" on an auto-repeat.
 QString keyLine(const Trigger& trigger, bool down, bool repeat);
 // "flags key=61 flags=0x80040": every flag bit, so the side of the modifier shows.
 QString flagsLine(std::int64_t keycode, std::uint64_t flags);

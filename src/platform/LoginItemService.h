@@ -16,8 +16,11 @@ class LoginItemService {
     // Each returns an error description on failure, nothing on success.
     virtual std::optional<std::string> registerItem() = 0;
     virtual std::optional<std::string> unregisterItem() = 0;
-    // Opens the system's list of login items.
-    virtual void openSettings() = 0;
+    // Opens the system's list of login items; false when nothing could be asked to show it.
+    virtual bool openSettings() = 0;
+    // Whether this session starts enabled items by itself; where it does not, an enabled item opens
+    // nothing at the next login.
+    virtual bool sessionStartsItems() const { return true; }
 };
 
 }  // namespace corvantis

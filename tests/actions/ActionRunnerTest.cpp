@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <mutex>
 #include <optional>
 #include <semaphore>
 #include <vector>
@@ -54,7 +55,10 @@ struct Harness {
         inputs.available = {{"com.apple.keylayout.ABC", "ABC"},
                             {"com.apple.inputmethod.Korean.2SetKorean", "2-Set"}};
         inputs.currentId = "com.apple.keylayout.ABC";
-        runner.notice = [this](const QString& text) { notices.append(text); };
+        runner.notice = [this](const Notice& notice) {
+            notices.append(notice.text);
+            kinds.push_back(notice.kind);
+        };
         runner.setClock([this] { return now; });
     }
 
@@ -93,6 +97,7 @@ struct Harness {
     Settings settings;
     ActionRunner::TimePoint now{1h};
     QStringList notices;
+    std::vector<Notice::Kind> kinds;
 };
 
 struct Row {
@@ -154,6 +159,9 @@ TEST(ActionRunnerTest, CarriesOutEachActionAndReportsIt) {
         h.runAndSettle(row.action, row.output);
         EXPECT_EQ(h.posted(), row.posted);
         EXPECT_EQ(h.notices, QStringList{row.notice});
+        // What went wrong is told apart from what was done, whichever thread it came from.
+        const bool failed = row.notice.startsWith(QStringLiteral("Rule: "));
+        EXPECT_EQ(h.kinds, std::vector{failed ? Notice::Kind::failure : Notice::Kind::info});
     }
 }
 
@@ -307,7 +315,7 @@ TEST(ActionRunnerTest, AStalledSoundServerNeverHoldsTheMainThread) {
     StalledAudio audio;
     ActionRunner runner{{h.poster, h.permissions, h.shortcuts, audio, h.inputs, h.tools}};
     QStringList notices;
-    runner.notice = [&](const QString& text) { notices.append(text); };
+    runner.notice = [&](const Notice& notice) { notices.append(notice.text); };
     Rule louder = h.rule(Action::volumeUp);
     for (int press = 0; press < 30; ++press) {
         runner.run(louder, h.settings);
@@ -326,6 +334,43 @@ TEST(ActionRunnerTest, AStalledSoundServerNeverHoldsTheMainThread) {
     EXPECT_EQ(audio.writes.size(), 3U) << "one step, one waiting, and the 28 merged presses";
     QTest::qWait(50);
     EXPECT_EQ(notices.size(), 4);
+}
+
+// Presses merged behind a stalled server are each what they would have been alone: volume steps
+// stopped at full volume one by one, a toggle with the settings of the moment it was pressed.
+TEST(ActionRunnerTest, PressesMergedBehindAStalledServerAreCarriedOutAsPressed) {
+    Harness h;
+    StalledAudio audio;
+    audio.elements = {{0, FakeAudioOutput::Element{true, true, 0.995f, true}}};
+    ActionRunner runner{{h.poster, h.permissions, h.shortcuts, audio, h.inputs, h.tools}};
+    QStringList notices;
+    runner.notice = [&](const Notice& notice) { notices.append(notice.text); };
+    for (Action action : {Action::volumeUp, Action::volumeUp, Action::volumeUp, Action::volumeDown}) {
+        runner.run(h.rule(action), h.settings);
+    }
+    ASSERT_TRUE(audio.asked.try_acquire_for(60s));
+    audio.answer.release(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 3; }, 10000))
+        << notices.join(" | ").toStdString();
+    EXPECT_EQ(notices.last(), "Volume 99%");
+    ASSERT_FALSE(audio.writes.empty());
+    EXPECT_NEAR(audio.writes.back().second, 0.99f, 1e-6);
+
+    // The toggles: one runs, one waits on the service, the third is merged and pressed after the
+    // Korean source was changed in Settings.
+    std::unique_lock gate(h.inputs.listingGate);
+    h.inputs.available.push_back({"fcitx5:hangul", "Hangul"});
+    notices.clear();
+    runner.run(h.rule(Action::inputToggle), h.settings);
+    runner.run(h.rule(Action::inputToggle), h.settings);
+    Settings changed = h.settings;
+    changed.koreanSource = "fcitx5:hangul";
+    runner.run(h.rule(Action::inputToggle), changed);
+    gate.unlock();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 3; }, 10000))
+        << notices.join(" | ").toStdString();
+    EXPECT_EQ(h.inputs.selections, (std::vector<std::string>{"com.apple.inputmethod.Korean.2SetKorean",
+                                                             "com.apple.keylayout.ABC", "fcitx5:hangul"}));
 }
 
 }  // namespace

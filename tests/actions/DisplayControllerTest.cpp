@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "FakeInputSourceService.h"
 #include "FakePermissions.h"
 #include "FakeStandardShortcuts.h"
+#include "HostileTools.h"
 #include "ToolScript.h"
 #include "process/ProcessGroupToolRunner.h"
 
@@ -28,6 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString timedOut = QStringLiteral("DDC request failed or timed out.");
+const QString tooLong = QStringLiteral("corvantis-ddc: the tool did not finish in time");
 const QString notBundled = QStringLiteral(
     "DDC helper is not installed. Install the Corvantis package. DDC needs ddcutil and the i2c-dev "
     "module.");
@@ -51,7 +54,7 @@ class DisplayControllerTest : public ::testing::Test {
     DisplayControllerTest() {
         // Generous, so a loaded machine cannot cut a well-behaved tool short.
         controller->setTimeouts({5s, 6s});
-        controller->notice = [this](const QString& text) { notices.append(text); };
+        controller->notice = [this](const Notice& notice) { notices.append(notice.text); };
     }
 
     void use(const ToolScript& tool) { controller->setHelperPath(tool.path()); }
@@ -133,9 +136,10 @@ TEST_F(DisplayControllerTest, ScanReportsWhatWentWrongWithTheList) {
         {"non-zero exit without output", "exit 3", timedOut},
         {"output that is not UTF-8", "printf '\\377[1] Studio (S1)\\n'", ""},
         {"output that is not UTF-8 on failure", "printf '\\377\\376'; exit 1", timedOut},
-        {"never exits", "exec sleep 1000", timedOut},
-        {"never exits after printing", "echo 'half an answer'; exec sleep 1000", "half an answer"},
-        {"ignores the request to stop", "trap '' TERM; while :; do sleep 0.05; done", timedOut},
+        {"never exits", "exec sleep 1000", tooLong},
+        {"never exits after printing", "echo 'half an answer'; exec sleep 1000", tooLong},
+        {"ignores the request to stop", "trap '' TERM; while :; do sleep 0.05; done", tooLong},
+        {"prints without end", "exec yes", QStringLiteral("corvantis-ddc: the tool printed too much")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +151,21 @@ TEST_F(DisplayControllerTest, ScanReportsWhatWentWrongWithTheList) {
         EXPECT_EQ(controller->report(), c.report);
         EXPECT_EQ(tool.calls(), QStringList{"display|list"});
     }
+}
+
+// Whatever a broken tool does, the scan ends with its reason and nothing it started is left.
+TEST_F(DisplayControllerTest, AHostileToolLeavesNothingBehind) {
+    const QTemporaryDir folder;
+    for (const auto& behaviour : hostile::behaviours(folder.filePath("pids").toStdString())) {
+        SCOPED_TRACE(behaviour.name);
+        const ToolScript tool(QString::fromStdString(behaviour.body));
+        use(tool);
+        controller->setTimeouts({1s, 1500ms});
+        scan();
+        EXPECT_TRUE(controller->report().startsWith("corvantis-ddc: the tool "))
+            << controller->report().toStdString();
+    }
+    EXPECT_EQ(hostile::survivors(folder.filePath("pids").toStdString()), 0);
 }
 
 TEST_F(DisplayControllerTest, MissingOrUnusableHelperIsReported) {
@@ -281,7 +300,7 @@ TEST_F(DisplayControllerTest, BrightnessActionsOfTheRunnerGoThroughTheController
     FakeInputSourceService inputs;
     ActionRunner actionRunner({poster, permissions, shortcuts, audio, inputs, runner});
     QStringList runnerNotices;
-    actionRunner.notice = [&](const QString& text) { runnerNotices.append(text); };
+    actionRunner.notice = [&](const Notice& notice) { runnerNotices.append(notice.text); };
     actionRunner.display = controller.get();
     Rule rule;
     rule.action = Action::brightnessDown;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ActionRunner.h"
@@ -10,6 +11,7 @@
 #include "FakeInputSourceService.h"
 #include "FakePermissions.h"
 #include "FakeStandardShortcuts.h"
+#include "HostileTools.h"
 #include "QtPrinting.h"
 #include "ToolScript.h"
 #include "process/ProcessGroupToolRunner.h"
@@ -42,7 +44,7 @@ class ScreenCaptureTest : public ::testing::Test {
   protected:
     ScreenCaptureTest() {
         permissions.screenRecordingGranted = true;
-        runner.notice = [this](const QString& text) { notices.append(text); };
+        runner.notice = [this](const Notice& notice) { notices.append(notice.text); };
         runner.setCaptureToolPath(tool.path());
     }
 
@@ -164,9 +166,25 @@ TEST_F(ScreenCaptureTest, ACaptureThatHangsIsEndedByTheWatchdog) {
     runner.run(rule(Action::screenshotArea), settings);
     EXPECT_TRUE(runner.screenshotBusy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !runner.screenshotBusy(); }, 20000));
-    EXPECT_EQ(notices.last(), failedOrCancelled);
+    EXPECT_EQ(notices.last(), failedOrCancelled + " (corvantis-capture: the tool did not finish in time)");
     runner.run(rule(Action::screenshotFull, "Again"), settings);
     EXPECT_TRUE(runner.screenshotBusy()) << "a new capture starts";
+}
+
+TEST_F(ScreenCaptureTest, AHostileCaptureToolIsEndedWithItsReasonAndLeavesNothing) {
+    const QTemporaryDir folder;
+    const std::string pids = folder.filePath("pids").toStdString();
+    runner.setCaptureLimit(std::chrono::milliseconds(500));
+    for (const auto& behaviour : hostile::behaviours(pids)) {
+        SCOPED_TRACE(behaviour.name);
+        const ToolScript hostileTool(QString::fromStdString(behaviour.body));
+        runner.setCaptureToolPath(hostileTool.path());
+        runner.screenshot(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !runner.screenshotBusy(); }, 20000));
+        EXPECT_TRUE(notices.last().startsWith(failedOrCancelled + " (corvantis-capture: the tool "))
+            << notices.last().toStdString();
+    }
+    EXPECT_EQ(hostile::survivors(pids), 0);
 }
 
 // At quit the capture ends with everything it started (an area selector on the screen) and says
@@ -177,7 +195,7 @@ TEST_F(ScreenCaptureTest, RunnerGoneEndsTheCaptureWithItsHelpersAndSendsNothing)
     {
         ActionRunner shortLived({poster, permissions, shortcuts, audio, inputs, tools});
         shortLived.setCaptureToolPath(selecting.path());
-        shortLived.notice = [&](const QString& text) { lateNotices.append(text); };
+        shortLived.notice = [&](const Notice& notice) { lateNotices.append(notice.text); };
         shortLived.screenshot(true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(selecting.file("helper")).size() > 0; }, 10000));
     }

@@ -147,5 +147,16 @@ TEST(VolumeTest, MuteToggles) {
     EXPECT_EQ(audio.muteState, 0u);
 }
 
+// Presses carried out together stop at full volume one by one, as they would one after another: from
+// 0.995 three steps up and one down end at 0.99, where their sum would have ended at full volume.
+TEST(VolumeTest, StepsOfSeveralPressesAreStoppedOneByOne) {
+    FakeAudioOutput audio;
+    audio.elements = {{0, settable(0.995f)}};
+    const std::vector<float> presses{0.01f, 0.01f, 0.01f, -0.01f};
+    EXPECT_EQ(Volume::change(audio, presses), "Volume 99%");
+    ASSERT_EQ(audio.writes.size(), 1u) << "one write for them all";
+    EXPECT_NEAR(audio.writes[0].second, 0.99f, 1e-6);
+}
+
 }  // namespace
 }  // namespace corvantis

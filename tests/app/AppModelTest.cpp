@@ -121,7 +121,9 @@ TEST_F(AppModelTest, AQueuedRuleIsDroppedOnceTheModelIsGone) {
 TEST_F(AppModelTest, StartScansOnlyWhenAMonitorIsChosenAndNoneIsKnown) {
     model->displays().setHelperPath(QStringLiteral("/bin/true"));
     tools->setAnswer([](const std::string&, const std::vector<std::string>& args) {
-        ToolResult result{true, "", 0, ""};
+        ToolResult result;
+        result.launched = true;
+        result.exitCode = 0;
         result.output = args[1] == "list" ? "[1] Studio (ABC)" : args[2] == "max" ? "100" : "40";
         return result;
     });

@@ -53,6 +53,25 @@ TEST_F(LoginControllerTest, AFailureIsShownUntilTheNextAttemptSucceeds) {
     EXPECT_FALSE(login.isRequested());
 }
 
+// The line above the warning must not promise a start that the session will never make.
+TEST_F(LoginControllerTest, AnEntryTheSessionWillNotStartIsNotCalledEnabledAtLogin) {
+    service.startsItems = false;
+    service.current = LoginItemStatus::enabled;
+    LoginController login(service);
+    EXPECT_TRUE(login.isRequested());
+    EXPECT_EQ(login.statusText(), LoginController::enabledButNotStarted);
+    EXPECT_FALSE(login.statusText().contains("will open after you log in"));
+}
+
+TEST_F(LoginControllerTest, AFolderNothingCanOpenIsSaid) {
+    LoginController login(service);
+    login.openSettings();
+    EXPECT_TRUE(login.errorMessage().isEmpty());
+    service.canOpenSettings = false;
+    login.openSettings();
+    EXPECT_EQ(login.errorMessage(), "No file manager could be asked to open the autostart folder.");
+}
+
 TEST_F(LoginControllerTest, EveryStateHasItsLine) {
     const std::pair<int, const char*> lines[] = {
         {0, "Off · open Corvantis manually after logging in."},

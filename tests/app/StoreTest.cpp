@@ -7,12 +7,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "AppTestSupport.h"
 #include "ConfigError.h"
 #include "ConfigFile.h"
+#include "ConfigJson.h"
 #include "DocumentLimits.h"
 #include "FakeFilePanels.h"
 #include "PreservedCopy.h"
@@ -111,12 +113,16 @@ TEST_P(UnreadableFileTest, IsPreservedAndTheStoreStartsFresh) {
 
     Store store(panels);
 
-    const QString prefix = "Could not read settings. Original preserved at ";
+    const QString prefix = "Could not read settings: ";
+    const QString middle = ". Original preserved at ";
     const QString suffix = ". Started a fresh profile.";
-    ASSERT_TRUE(store.notice().startsWith(prefix) && store.notice().endsWith(suffix))
+    const qsizetype copyAt = store.notice().indexOf(middle) + middle.size();
+    ASSERT_TRUE(store.notice().startsWith(prefix) && copyAt > middle.size() &&
+                store.notice().endsWith(suffix))
         << store.notice().toStdString();
-    const QString copyName =
-        store.notice().mid(prefix.size(), store.notice().size() - prefix.size() - suffix.size());
+    // The same reason an import gives.
+    EXPECT_GT(copyAt - middle.size(), prefix.size()) << "no reason given";
+    const QString copyName = store.notice().mid(copyAt, store.notice().size() - copyAt - suffix.size());
     EXPECT_TRUE(copyName.startsWith("profiles-unreadable-") && copyName.endsWith(".json"));
     EXPECT_EQ(slurp(home.folder() / copyName.toStdString()), original);
     EXPECT_EQ(slurp(home.file()), original) << "the original stays until the next save";
@@ -130,7 +136,7 @@ TEST_P(UnreadableFileTest, IsPreservedAndTheStoreStartsFresh) {
 
 INSTANTIATE_TEST_SUITE_P(Contents, UnreadableFileTest,
                          ::testing::Values(std::string("{broken"), std::string(""),
-                                           std::string(versionTwoDocument)));
+                                           std::string(versionTwoDocument), std::string("{}\0{}", 5)));
 
 TEST_F(StoreTest, ADirectoryWhereTheFileShouldBeIsLeftAloneAndReported) {
     std::filesystem::create_directories(home.file() / "inside");
@@ -164,8 +170,8 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedIsNeverReplacedUntilCopied) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(slurp(home.file()), "{}");
     store.add();
-    EXPECT_TRUE(
-        store.notice().startsWith("Could not read settings. Original preserved at profiles-unreadable-"))
+    EXPECT_TRUE(store.notice().startsWith("Could not read settings: cannot open ") &&
+                store.notice().contains(". Original preserved at profiles-unreadable-"))
         << store.notice().toStdString();
     store.flush();
     EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].rules.size(), 2u);
@@ -305,6 +311,58 @@ TEST_F(StoreTest, UpdateReplacesOnlyARuleOfTheSelectedProfile) {
     EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].rules[0].name, "F5 louder");
 }
 
+// A change hands the writer only the profiles it changed, sharing the others with the last write; what
+// reaches the file must still be the whole configuration after every kind of change.
+TEST_F(StoreTest, EveryKindOfChangeWritesTheWholeConfiguration) {
+    Store store(panels);
+    store.modify([](Configuration& c) {
+        for (const char* name : {"Work", "Games", "Travel"}) {
+            Profile profile(name);
+            profile.rules = {ruleNamed(std::string(name) + " 1"), ruleNamed(std::string(name) + " 2")};
+            c.profiles.push_back(profile);
+        }
+        c.selectedProfile = c.profiles[1].id;
+    });
+    struct Case {
+        const char* change;
+        std::function<void(Store&)> make;
+    };
+    const Case cases[] = {
+        {"a rule of the selected profile",
+         [](Store& s) {
+             Rule rule = s.profile().rules[0];
+             rule.name = "renamed";
+             s.update(rule);
+         }},
+        {"a rule added", [](Store& s) { s.add(); }},
+        {"another profile selected",
+         [](Store& s) { s.modify([](Configuration& c) { c.selectedProfile = c.profiles[2].id; }); }},
+        {"a rule of that profile",
+         [](Store& s) {
+             Rule rule = s.profile().rules[1];
+             rule.enabled = true;
+             s.update(rule);
+         }},
+        {"profiles reordered",
+         [](Store& s) { s.modify([](Configuration& c) { std::swap(c.profiles[1], c.profiles[3]); }); }},
+        {"a rule of a profile that moved",
+         [](Store& s) {
+             s.modify([](Configuration& c) { c.profiles[1].rules[0].name = "moved and renamed"; });
+         }},
+        {"a profile deleted",
+         [](Store& s) { s.modify([](Configuration& c) { c.profiles.erase(c.profiles.begin() + 1); }); }},
+        {"a setting", [](Store& s) { s.modify([](Configuration& c) { c.settings.volumeStep = 2.5; }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const Configuration before = store.config();
+        c.make(store);
+        store.flush();
+        EXPECT_NE(store.config(), before);
+        EXPECT_EQ(ConfigFile::read(home.file()), store.config());
+    }
+}
+
 TEST_F(StoreTest, AddAppendsADisabledRuleAndReturnsItsId) {
     Store store(panels);
     store.modify([&](Configuration& c) {
@@ -348,9 +406,28 @@ TEST_F(StoreTest, StarterAddsSixDisabledRulesInOrder) {
     }
     EXPECT_EQ(rules[0].trigger, Trigger(Trigger::Kind::rightOption, 61, 0));
     EXPECT_EQ(store.notice(), "Starter rules added, disabled. Record each key, then enable.");
+}
+
+// A second press, or one after some starter rules were changed or deleted, adds only what is missing.
+TEST_F(StoreTest, StarterAddsOnlyTheRulesTheProfileLacks) {
+    Store store(panels);
+    store.starter();
+    std::vector<Rule> rules = store.profile().rules;
+    rules[0].trigger = Trigger(Trigger::Kind::key, 96, 0);
+    rules[0].enabled = true;
+    rules.erase(rules.begin() + 4);  // "Fine volume +"
+    store.modify([&](Configuration& config) { config.profiles[0].rules = rules; });
 
     store.starter();
-    EXPECT_EQ(store.profile().rules.size(), 12u);
+    rules = store.profile().rules;
+    ASSERT_EQ(rules.size(), 6u);
+    EXPECT_EQ(rules.back().name, "Fine volume +");
+    EXPECT_EQ(rules.back().action, Action::volumeUp);
+    EXPECT_TRUE(rules[0].enabled) << "the kept rule is left as it is";
+
+    store.starter();
+    EXPECT_EQ(store.profile().rules.size(), 6u);
+    EXPECT_EQ(store.notice(), "The recommended rules are already in this profile.");
 }
 
 TEST_F(StoreTest, ExportWritesTheWholeConfigurationOrReportsWhyNot) {
@@ -366,13 +443,15 @@ TEST_F(StoreTest, ExportWritesTheWholeConfigurationOrReportsWhyNot) {
     panels.saveAnswers.push_back(target);
     store.exportProfile();
     EXPECT_EQ(ConfigFile::read(target), store.config());
-    EXPECT_EQ(store.notice(), "before");
+    EXPECT_EQ(store.notice(), "Profiles exported to " + QString::fromStdString(target.string()) + ".");
+    EXPECT_EQ(store.noticeKind(), Notice::Kind::success);
 
     panels.saveAnswers.push_back(home.root() / "missing" / "export.json");
     store.exportProfile();
-    EXPECT_NE(store.notice(), "before");
+    EXPECT_FALSE(store.notice().startsWith("Profiles exported"));
     EXPECT_FALSE(store.notice().isEmpty());
     EXPECT_FALSE(store.notice().startsWith("Save failed")) << "the description stands alone";
+    EXPECT_EQ(store.noticeKind(), Notice::Kind::failure);
 }
 
 TEST_F(StoreTest, ImportAddsFreshDisabledCopiesUpToOneHundredProfiles) {
@@ -479,6 +558,92 @@ TEST_F(StoreTest, AFifoInThePlaceOfTheFileNeitherHangsNorIsReplaced) {
     store.add();
     EXPECT_TRUE(store.notice().startsWith("Save failed: ")) << store.notice().toStdString();
     EXPECT_EQ(std::filesystem::status(home.file()).type(), std::filesystem::file_type::fifo);
+}
+
+// What the file at the path is, and what the store then does with it and says.
+TEST_F(StoreTest, EachKindOfFileGetsItsOwnSoundBehaviour) {
+    namespace fs = std::filesystem;
+    const std::string valid = [] {
+        Configuration config;
+        config.profiles[0].name = "Kept";
+        return ConfigJson::encode(config);
+    }();
+    struct Case {
+        const char* name;
+        std::function<void(const ScratchHome&)> prepare;
+        std::function<void(Store&, const ScratchHome&)> check;
+    };
+    const std::vector<Case> cases{
+        {"a dangling link has nothing to keep: it is written through",
+         [](const ScratchHome& home) {
+             fs::create_directories(home.folder() / "dotfiles");
+             fs::create_symlink("dotfiles/profiles.json", home.file());
+         },
+         [](Store& store, const ScratchHome& home) {
+             EXPECT_EQ(store.notice(), Store::readyNotice);
+             store.add();
+             store.flush();
+             EXPECT_EQ(store.notice(), Store::readyNotice);
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(home.file())));
+             EXPECT_EQ(ConfigFile::read(home.folder() / "dotfiles" / "profiles.json"), store.config());
+         }},
+        {"the copy of an unreadable private file is private too",
+         [](const ScratchHome& home) {
+             spit(home.file(), "{broken");
+             fs::permissions(home.file(), fs::perms::owner_read | fs::perms::owner_write);
+         },
+         [](Store& store, const ScratchHome& home) {
+             const QString notice = store.notice();
+             const auto at = notice.indexOf("profiles-unreadable-");
+             ASSERT_GE(at, 0) << notice.toStdString();
+             const auto copy =
+                 home.folder() / notice.mid(at, notice.indexOf(".json", at) + 5 - at).toStdString();
+             EXPECT_EQ(slurp(copy), "{broken");
+             EXPECT_EQ(fs::status(copy).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+         }},
+        {"a read-only file is left alone, and the notice says so",
+         [&](const ScratchHome& home) {
+             spit(home.file(), valid);
+             fs::permissions(home.file(),
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         [&](Store& store, const ScratchHome& home) {
+             store.flush();
+             EXPECT_EQ(store.profile().name, "Kept");
+             EXPECT_EQ(store.notice().toStdString(),
+                       "Save failed: " + home.file().string() + " is read-only and was left as it is");
+             store.add();
+             store.flush();
+             EXPECT_EQ(slurp(home.file()), valid);
+         }},
+        {"a save that fails stops being reported once one succeeds", [](const ScratchHome&) {},
+         [](Store& store, const ScratchHome& home) {
+             store.add();
+             store.flush();
+             fs::rename(home.folder(), home.root() / "away");
+             spit(home.folder(), "not a folder");
+             store.add();
+             store.flush();
+             EXPECT_TRUE(store.notice().startsWith("Save failed: ")) << store.notice().toStdString();
+             fs::remove(home.folder());
+             fs::rename(home.root() / "away", home.folder());
+             store.add();
+             store.flush();
+             EXPECT_EQ(store.notice(), Store::savedNotice);
+             EXPECT_EQ(ConfigFile::read(home.file()).profiles[0].rules.size(), 3u);
+             store.setNotice("Input source switched");
+             store.add();
+             store.flush();
+             EXPECT_EQ(store.notice(), "Input source switched") << "only the store's own failure is replaced";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchHome caseHome;
+        c.prepare(caseHome);
+        Store store(panels);
+        c.check(store, caseHome);
+    }
 }
 
 TEST_F(StoreTest, StaleTemporariesOfInterruptedSavesAreRemovedAtStart) {

@@ -80,6 +80,32 @@ TEST_F(ConfigFileTest, readFailuresKeepTheirKind) {
     }
 }
 
+// The parser would stop at a NUL and take the document before it for the whole file.
+TEST_F(ConfigFileTest, bytesAfterTheDocumentMakeItUnreadable) {
+    ConfigFile::write(Configuration(), file());
+    const std::string document = readBytes(file());
+    for (const std::string& tail : {std::string(1, '\0'), std::string("\0trailing", 9), std::string(" x")}) {
+        put(document + tail);
+        EXPECT_THROW(ConfigFile::read(file()), DecodingError) << tail.size();
+    }
+    put(document + "\n\t ");
+    EXPECT_NO_THROW(ConfigFile::read(file()));
+}
+
+// A file its owner made read-only is theirs to keep: never silently renamed over.
+TEST_F(ConfigFileTest, aReadOnlyFileIsLeftAlone) {
+    put("old");
+    ASSERT_EQ(::chmod(file().c_str(), 0444), 0);
+    try {
+        ConfigFile::write(Configuration(), file());
+        FAIL() << "replaced a read-only file";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), file().string() + " is read-only and was left as it is");
+    }
+    EXPECT_EQ(readBytes(file()), "old");
+    EXPECT_EQ(entries(), std::set<std::string>{"profiles.json"});
+}
+
 TEST_F(ConfigFileTest, readDoesNotHangOnAFifo) {
     ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
     EXPECT_THROW(ConfigFile::read(file()), FileError);
@@ -184,6 +210,16 @@ TEST_F(ConfigFileTest, aVerifiedCopyIsNewAndExact) {
     EXPECT_EQ(readBytes(dir_ / "copy.json"), bytes);
     EXPECT_THROW(ConfigFile::createVerified("other", dir_ / "copy.json"), FileError) << "never replaces";
     EXPECT_EQ(readBytes(dir_ / "copy.json"), bytes);
+}
+
+TEST_F(ConfigFileTest, aVerifiedCopyTakesThePermissionsAskedFor) {
+    const mode_t saved = ::umask(022);
+    ConfigFile::createVerified("private", dir_ / "copy.json", fs::perms::owner_read | fs::perms::owner_write);
+    ConfigFile::createVerified("plain", dir_ / "plain.json");
+    ::umask(saved);
+    EXPECT_EQ(fs::status(dir_ / "copy.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir_ / "plain.json").permissions() & fs::perms::others_read, fs::perms::others_read);
+    EXPECT_EQ(readBytes(dir_ / "copy.json"), "private");
 }
 
 TEST_F(ConfigFileTest, aCopyThatCannotBeWrittenWholeLeavesNothingBehind) {

@@ -82,18 +82,32 @@ check_overview() {
     sleep 2
 }
 
-# GNOME gives the keyboard to the newest window and begins in its overview: the client opens again
-# once the corvantis window, slow to come under emulation, is there, and the user leaves the overview.
+# GNOME gives the keyboard to the newest window and begins in its overview, which it may open again
+# while it starts. The corvantis window, slow to come under emulation, would take the keyboard from a
+# client opened before it had mapped: the client opens again once that window is there, as the program
+# tells the accessibility bus (its frame active: mapped and given the keyboard), or, where GNOME keeps
+# it in the background, after a minute. Each look leaves the overview first, as the user would.
 focus_gnome_client() {
+    local began=$SECONDS
     until_true 180 u python3 "$here/accessible.py" present
+    if until_true 60 out_of_overview u python3 "$here/accessible.py" active; then
+        echo "DESKTOP NOTE gnome: the corvantis window is active $((SECONDS - began)) s after the client opened"
+    else
+        echo "DESKTOP NOTE gnome: the corvantis window was not made active within $((SECONDS - began)) s"
+    fi
     kill "$client"
     wait "$client" 2>/dev/null
     u stdbuf -oL wev >"$dir/client.log" 2>&1 &
     client=$!
-    sleep 5
-    gnome_shell_property Set '<false>' >/dev/null
+    began=$SECONDS
+    until_true 60 out_of_overview client_has_keyboard
+    echo "DESKTOP NOTE gnome: the client has the keyboard after $((SECONDS - began)) s: $(grep -E 'wl_keyboard\] (enter|leave)' "$dir/client.log" | tr '\n' ' ')"
     sleep 3
     gnome_state
+}
+out_of_overview() {
+    gnome_shell_property Set '<false>' >/dev/null
+    "$@"
 }
 # What GNOME shows and where its keys go, for a run that explains itself.
 gnome_state() {
@@ -113,9 +127,6 @@ click_at() {
     send button down
     send button up
     sleep 1
-}
-keyboard_leaves() {
-    grep -c 'wl_keyboard\] leave' "$dir/client.log"
 }
 # The portal asks the user: for the whole screen whether to allow it (Deny has the focus), for an area
 # in a dialog of its own and then whether to share the picture. Answered as a user would, once the
@@ -141,26 +152,13 @@ answer_screenshot_portal() {
     click_at 603 138 # "Share"
 }
 
+# The source in use, as GNOME reports it: first in its list of recent ones, which is empty before the
+# first switch, while the first source is in use. A failed read is no source.
 gnome_current_source() {
-    gsettings get org.gnome.desktop.input-sources mru-sources | sed -n "s/^\[('\([^']*\)', '\([^']*\)').*/\1:\2/p"
-}
-source_changed_from() {
-    local now
-    now=$(gnome_current_source)
-    [[ -n $now && $now != "$1" ]]
-}
-# GNOME reports the source in use first in its list of recent ones (empty before the first switch,
-# when the first source is in use).
-check_gnome_input_toggle() {
-    local before
-    before=$(gnome_current_source)
-    before=${before:-xkb:us}
-    mark_client
-    send tap RIGHTALT
-    if until_true "$patience" source_changed_from "$before"; then
-        cell inputToggle works
-        echo "DESKTOP NOTICE $session inputToggle: $before -> $(gnome_current_source)"
-    else
-        fails inputToggle "GNOME's source stayed $before ($(gsettings get org.gnome.desktop.input-sources mru-sources))"
-    fi
+    local recent
+    recent=$(gsettings get org.gnome.desktop.input-sources mru-sources) || return 1
+    case $recent in
+        "[]" | "@a(ss) []") echo xkb:us ;;
+        *) sed -n "s/^\[('\([^']*\)', '\([^']*\)').*/\1:\2/p" <<<"$recent" ;;
+    esac
 }

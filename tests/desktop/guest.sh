@@ -5,11 +5,12 @@
 # corvantis with the profile file beside this script, and a key-recording client; a uinput keyboard
 # presses each rule's key and the real effect is checked.
 #
-#   guest.sh DIST SESSION...      (SESSION: x11, sway, gnome or kde)
+#   guest.sh DIST MODULES SESSION...      (SESSION: x11, sway, gnome or kde; MODULES: the root of the
+#                                          guest kernel's module tree, for drivers the initramfs lacks)
 #
 # Prints one "DESKTOP CELL SESSION ACTION RESULT" line per check (RESULT: works, notice or fails),
-# "DESKTOP STARTED SESSION SECONDS" once a session is up, and "VMTEST RESULT: PASS" at the end: the
-# host judges the cells.
+# "DESKTOP STARTED SESSION SECONDS" once a session is up, "DESKTOP DONE SESSION SECONDS" once its
+# checks have all run, and "VMTEST RESULT: PASS" at the end: the host judges the cells.
 set -u
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,8 +24,8 @@ if [[ "${1:-}" != --inside ]]; then
     exit 0
 fi
 shift
-dist=$1
-shift
+dist=$1 kernel_modules=$2
+shift 2
 source "$here/session.sh"
 
 mkdir -p "$scratch"

@@ -1,13 +1,13 @@
-# The KDE Plasma session of the desktop test, sourced by session.sh (and by scripts/kde-host-check.sh,
-# which runs it on the host without a keyboard): KWin Wayland, the desktop portal with KDE's backend,
-# fcitx5 with Hangul as the second input method, and PipeWire with its PulseAudio server and a null sink.
-# Needs $dir (writable, the session's files) and $HOME, $XDG_RUNTIME_DIR and a session bus.
+# The KDE Plasma session of the desktop test, sourced by session.sh: KWin Wayland on the guest's
+# graphics card (virtio-gpu) with OpenGL, the desktop portal with KDE's backend, fcitx5 with Hangul as
+# the second input method, and PipeWire with its PulseAudio server and a null sink. Needs $dir
+# (writable, the session's files), $HOME, $XDG_RUNTIME_DIR, a session bus and $kernel_modules (the
+# guest kernel's own module tree).
 #
-# KWin 5.27's virtual backend reads no input device at all (only its DRM backend opens libinput, and
-# that needs a graphics card and a logind seat the guest does not have). In the guest KWin therefore
-# runs on its X11 windowed backend inside an Xorg that reads the guest's devices through libinput: the
-# uinput keyboard reaches KWin through Xorg as it would through libinput, and every client is a
-# Wayland client of KWin. Where no keys are needed (the host), KWin runs on its virtual backend.
+# KWin runs on its DRM backend, as on a KDE user's seat: it draws with OpenGL (Mesa's llvmpipe on the
+# card's memory; the overview and the screenshots are OpenGL effects) and reads the guest's input
+# devices itself through libinput. Both need logind, which hands the session's compositor the card and
+# the input devices; the guest has none, so logind.py stands in on a private system bus.
 
 kde_socket=wayland-kde
 # Seconds KWin may take to listen; it compiles its shaders on llvmpipe under emulation.
@@ -47,43 +47,67 @@ Layout=
 PROFILE
 }
 
-# start_kde [virtual]: KWin in a window of an Xorg that reads the devices (default), or on its virtual
-# backend.
+prepare_kde() {
+    modprobe -d "$kernel_modules" -S "$(uname -r)" virtio_gpu >"$dir/modprobe.log" 2>&1 ||
+        echo "DESKTOP ERROR $session: no graphics driver: $(tr '\n' ' ' <"$dir/modprobe.log")"
+    udevadm settle --timeout=30
+    mkdir -p /run/dbus
+    dbus-daemon --system --fork --print-pid >"$dir/system-bus.pid"
+    python3 "$here/logind.py" "$dir/logind.log" &
+    logind_pid=$!
+    until_true "$patience" grep -qx ready "$dir/logind.log" || echo "DESKTOP ERROR $session: the stand-in logind did not start"
+}
+stop_kde() {
+    kill "${logind_pid:-}" "$(cat "$dir/system-bus.pid" 2>/dev/null)" 2>/dev/null
+}
+
 start_kde() {
-    local kwin backend=(--virtual)
+    local kwin
     kwin=$(kde_kwin_program) || return 1
-    if [[ ${1:-} != virtual ]]; then
-        start_x11_server || return 1
-        backend=(--x11-display "$DISPLAY")
+    if [[ ! -c /dev/dri/card0 ]]; then
+        echo "DESKTOP ERROR $session: the guest has no graphics card (/dev/dri/card0)"
+        return 1
     fi
     kde_write_fcitx5_profile
     export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
-    # KWin paints with QPainter: OpenGL on llvmpipe under emulation takes seconds a frame.
-    KWIN_COMPOSE=Q u "$kwin" "${backend[@]}" --socket "$kde_socket" --no-lockscreen --width 1024 --height 768 \
+    # OpenGL 2 whatever KWin would guess of a software renderer: a KDE user's KWin composites with
+    # OpenGL. The permission override serves kwin_screen.py's pictures of a failed check alone.
+    KWIN_COMPOSE=O2 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 u "$kwin" --drm --socket "$kde_socket" --no-lockscreen \
         >>"$dir/display.log" 2>&1 &
     local began=$SECONDS
     until_true "$kde_patience" test -S "$XDG_RUNTIME_DIR/$kde_socket" || return 1
     echo "DESKTOP NOTE $session: KWin listens $((SECONDS - began)) s after it was started"
-    # KWin's window has the seat's keyboard (there is no window manager on the seat to give it).
-    if [[ ${1:-} != virtual ]]; then
-        xdotool mousemove 512 384 2>/dev/null
-        # Its window comes a moment after its socket.
-        timeout 60 xdotool search --sync --name 'KDE Wayland Compositor' windowfocus 2>/dev/null || true
-    fi
-    # KWin's own X11 display (the seat) is no business of the session's clients.
-    unset DISPLAY
     export WAYLAND_DISPLAY=$kde_socket QT_QPA_PLATFORM=wayland
-    # The portal and fcitx5 are started by the bus, with the session's environment.
+    # Plasma's shell, which opens the launcher when KWin asks it to.
+    u python3 "$here/plasmashell.py" "$dir/plasmashell.log" &
     u dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
         KDE_FULL_SESSION KDE_SESSION_VERSION QT_QPA_PLATFORM XDG_RUNTIME_DIR HOME
+    # The desktop portal and its KDE backend start with the session, as Plasma starts them, saying what
+    # they do in the session's files; the backend's dialogs are on the accessibility bus from the start.
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_LOGGING_RULES='xdp-kde-*=true' \
+        u "$(dbus_service_program org.freedesktop.impl.portal.desktop.kde)" \
+        >"$dir/portal-kde.log" 2>&1 &
+    u "$(dbus_service_program org.freedesktop.portal.Desktop)" --replace --verbose >"$dir/portal.log" 2>&1 &
     u fcitx5 -d --replace >"$dir/fcitx5.log" 2>&1
     until_true "$kde_patience" kde_fcitx5_ready || echo "DESKTOP ERROR $session: fcitx5 did not come up"
     until_true "$kde_patience" u gdbus call --session --dest org.freedesktop.portal.Desktop \
         --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
         org.freedesktop.portal.Screenshot version >/dev/null 2>&1 ||
         echo "DESKTOP ERROR $session: the screenshot portal did not come up"
+    until_true 30 grep -qx ready "$dir/plasmashell.log" || echo "DESKTOP ERROR $session: the stand-in shell did not start"
+    echo "DESKTOP NOTE $session: KWin draws with $(kde_compositing)"
+}
+# How KWin composites, as it reports it ("OpenGL: llvmpipe (...)").
+kde_compositing() {
+    u qdbus org.kde.KWin /KWin supportInformation 2>/dev/null |
+        awk -F': ' '/^Compositing Type:/ {type = $2} /^OpenGL renderer string:/ {renderer = $2}
+                    END {print (type == "" ? "nothing known" : type) (renderer == "" ? "" : ": " renderer)}'
 }
 
+# The program the session bus starts for a service name.
+dbus_service_program() {
+    sed -n 's/^Exec=\([^ ]*\).*/\1/p' "/usr/share/dbus-1/services/$1.service" | head -1
+}
 kde_fcitx5_ready() {
     u gdbus call --session --dest org.fcitx.Fcitx5 --object-path /controller \
         --method org.fcitx.Fcitx.Controller1.CurrentInputMethod >/dev/null 2>&1
@@ -91,7 +115,7 @@ kde_fcitx5_ready() {
 # The input method fcitx5 reports as current ("keyboard-us", "hangul").
 kde_input_method() {
     u gdbus call --session --dest org.fcitx.Fcitx5 --object-path /controller \
-        --method org.fcitx.Fcitx.Controller1.CurrentInputMethod 2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p"
+        --method org.fcitx.Fcitx.Controller1.CurrentInputMethod | sed -n "s/^('\(.*\)',)$/\1/p"
 }
 
 kwin_property() {
@@ -113,16 +137,15 @@ kde_desktop_shown() {
 }
 
 # KWin takes its own shortcuts (Meta+W the overview, Meta+D peeking at the desktop) before any client:
-# their effect is KWin's state. The launcher, a bare Meta, is Plasma's shell's, which this session does
-# not run: there the chord reaching the client is what can be checked.
+# their effect is KWin's state. The launcher, a bare Meta, is KWin asking Plasma's shell to open it.
 kde_check_system_chord() {
     local action=$1 key=$2
     if [[ $action != missionControl ]]; then
         check_chord "$@"
         return
     fi
-    # KWin binds no overview key while it draws without OpenGL (its overview is an OpenGL effect), as
-    # in this session: the user must be told so, and nothing sent.
+    # KWin binds no overview key while it draws without OpenGL (its overview is an OpenGL effect): the
+    # user must then be told so, and nothing sent.
     if ! kde_overview_bound; then
         check_notice "$action" "$key"
         return
@@ -137,8 +160,25 @@ kde_check_system_chord() {
     send tap ESC
     until_true 20 kde_overview_gone || true
 }
-# KWin 5 takes screenshots in an effect that needs OpenGL compositing, which this session (QPainter)
-# has not: KWin then has no screenshot object, and the portal answers every request as "cancelled".
+# The times the stand-in shell was asked to open the launcher.
+kde_launcher_calls() {
+    grep -c '^activateLauncherMenu$' "$dir/plasmashell.log"
+}
+# A lone Meta: KWin asks Plasma's shell to open its launcher, and the client sees only that Meta.
+check_kde_spotlight() {
+    local before
+    before=$(kde_launcher_calls)
+    mark_client
+    send tap "$1"
+    if until_true "$patience" reads -gt "$before" kde_launcher_calls && settle_client 2 &&
+        [[ "$(received_chords)" == tap:Super_L ]]; then
+        cell spotlight works
+    else
+        fails spotlight "KWin did not ask Plasma's shell for its launcher ($(kde_launcher_calls) calls, $before before), or the client got '$(received_chords)'" keys
+    fi
+}
+# KWin 5 takes screenshots in an effect that needs OpenGL compositing: without it KWin has no
+# screenshot object, and the portal answers every request as "cancelled".
 kde_takes_screenshots() {
     u gdbus introspect --session --dest org.kde.KWin --object-path /org/kde/KWin/ScreenShot2 >/dev/null 2>&1
 }
@@ -185,17 +225,44 @@ kde_check_show_desktop() {
     sleep 2
 }
 
-# What a failed run needs to explain itself: where the seat's keyboard goes and what KWin and
-# corvantis said.
-# What the seat shows and where its keys go, for a run that explains itself.
+# kde_portal_press NAME: presses the portal dialog's enabled button NAME, as a screen reader user does.
+kde_portal_press() {
+    u python3 "$here/accessible.py" --app xdg-desktop-portal-kde toggle "$1" 2>/dev/null
+}
+# The portal takes the whole screen without asking; for an area it shows its own dialog, whose
+# Capture Mode offers the full screen, the current screen or the active window (no area to drag, in
+# Plasma 5.27): the user takes its first choice, and saves the picture once the dialog shows it.
+kde_answer_screenshot() {
+    [[ $1 == screenshotArea ]] || return 0
+    if ! until_true 60 kde_portal_press Take; then
+        echo "DESKTOP LOG kde: no screenshot dialog to answer: $(u python3 "$here/accessible.py" --app xdg-desktop-portal-kde controls 2>&1 | tr '\n' '|')"
+        return 0
+    fi
+    # Save is enabled once the picture is taken.
+    until_true "$patience" kde_portal_press Save ||
+        echo "DESKTOP LOG kde: the dialog never offered its picture: $(u python3 "$here/accessible.py" --app xdg-desktop-portal-kde controls 2>&1 | tr '\n' '|')"
+}
+# What the portal and its backend said of the last capture.
+kde_portal_said() {
+    echo "DESKTOP WHY kde portal: $(grep -iE 'screenshot|error|fail|warn' "$dir/portal.log" | tail -4 | tr '\n' '|')"
+    echo "DESKTOP WHY kde portal backend: $(grep -v 'kirigami' "$dir/portal-kde.log" | tail -6 | tr '\n' '|')"
+}
+# What KWin shows, as a "DESKTOP PNG" line of its picture.
+kde_picture() {
+    local began=$SECONDS
+    u python3 "$here/kwin_screen.py" "$dir/screen.png" 2>"$dir/screen.err" &&
+        echo "DESKTOP LOG kde: KWin took $((SECONDS - began)) s for a picture of its screen" &&
+        echo "DESKTOP PNG $(base64 -w0 "$dir/screen.png")" ||
+        echo "DESKTOP LOG kde: no picture of the screen: $(tail -2 "$dir/screen.err" | tr '\n' ' ')"
+}
+# What the session shows and where its keys go, for a run that explains itself.
 kde_state() {
-    echo "DESKTOP LOG kde: seat focus $(DISPLAY=:1 xdotool getwindowfocus getwindowname 2>&1 | tr '\n' ' ')" \
-        "client: $(grep -E 'wl_keyboard\] (enter|leave)' "$dir/client.log" | tr '\n' ' ')" \
-        "Xorg devices: $(grep -o 'Adding input device [^(]*' "$dir/Xorg.log" | tr '\n' ',')"
-    echo "DESKTOP PNG $(DISPLAY=:1 maim 2>/dev/null | base64 -w0)"
+    echo "DESKTOP LOG kde: KWin draws with $(kde_compositing);" \
+        "client: $(grep -E 'wl_keyboard\] (enter|leave)' "$dir/client.log" | tr '\n' ' ');" \
+        "devices KWin took: $(sed -n 's/^TakeDevice gave //p' "$dir/logind.log" | tr '\n' ' ')"
+    kde_picture
 }
 kde_report_start() {
-    echo "DESKTOP NOTE $session: seat focus $(DISPLAY=:1 xdotool getwindowfocus getwindowname 2>&1 | head -1)"
     echo "DESKTOP NOTE $session: KWin said: $(grep -v '^kwin_xkbcommon' "$dir/display.log" | tail -4 | tr '\n' '|')"
     echo "DESKTOP NOTE $session: corvantis said: $(tail -4 "$dir/corvantis.log" | tr '\n' '|')"
 }

@@ -3,8 +3,11 @@
 
 source "$here/kde.sh"
 
-# Seconds to wait for an effect; generous, the guest is emulated on a loaded machine.
+# Seconds to wait for an effect; generous, the guest is emulated on a loaded machine. A notice or the
+# engine's answer to a probe comes sooner, and the engine itself within a couple of minutes.
 patience=45
+short_patience=10
+engine_patience=120
 # The session's own programs run as this user where the display server refuses root (sway).
 desktop_user=desktop
 as_user=()
@@ -12,6 +15,7 @@ u() {
     "${as_user[@]}" "$@"
 }
 source "$here/gnome.sh"
+source "$here/inputtoggle.sh"
 
 # --- Logging ---------------------------------------------------------------------------------------
 
@@ -36,12 +40,42 @@ until_true() {
         sleep 0.5
     done
 }
-# reads OPERATOR VALUE COMMAND...: COMMAND's output compared with VALUE by test's OPERATOR. Under
-# until_true COMMAND runs afresh on every poll, where a "$(COMMAND)" argument would be read only once.
+# read_value COMMAND...: runs COMMAND once and keeps what it printed in $value. A read that failed or
+# printed nothing is no value at all (so never a change): it returns 1 and leaves the tool's own
+# complaint in $read_error, for the cell that failed to quote.
+read_value() {
+    local - status complaint
+    set -o pipefail
+    value=$("$@" 2>"$dir/read.err")
+    status=$?
+    complaint=$(head -c 300 "$dir/read.err" | tr '\n' ' ')
+    if ((status != 0)); then
+        read_error="'$*' failed (status $status): ${complaint:-no message}"
+        value=
+        return 1
+    fi
+    if [[ -z $value ]]; then
+        read_error="'$*' printed nothing${complaint:+: $complaint}"
+        return 1
+    fi
+    read_error=
+}
+# reads OPERATOR VALUE COMMAND...: COMMAND's output compared with VALUE by test's OPERATOR; false on a
+# failed or empty read. Under until_true COMMAND runs afresh on every poll, where a "$(COMMAND)"
+# argument would be read only once.
 reads() {
-    local operator=$1 value=$2
+    local operator=$1 expected=$2
     shift 2
-    test "$("$@")" "$operator" "$value"
+    read_value "$@" && test "$value" "$operator" "$expected" 2>/dev/null
+}
+# other_of CURRENT FIRST SECOND: of a pair of sources (or states), the one that is not CURRENT, by
+# name; fails when CURRENT is neither, as nothing then says where a toggle must land.
+other_of() {
+    case $1 in
+        "$2") echo "$3" ;;
+        "$3") echo "$2" ;;
+        *) return 1 ;;
+    esac
 }
 
 # --- The physical keyboard -------------------------------------------------------------------------
@@ -87,6 +121,14 @@ received_count() {
 received_text() {
     received_since "$mark" | tr '\n' ' ' | sed 's/ $//'
 }
+# The times the Wayland client lost the keyboard (to a dialog, say).
+keyboard_leaves() {
+    grep -c 'wl_keyboard\] leave' "$dir/client.log"
+}
+# The Wayland client's last keyboard event is an enter: it has the keyboard.
+client_has_keyboard() {
+    grep -E 'wl_keyboard\] (enter|leave)' "$dir/client.log" | tail -1 | grep -q enter
+}
 # What an application makes of those events: each key press with the modifiers held at that moment
 # ("Control+Shift+z"), "tap:NAME" for a modifier pressed and released with no key in between (a lone
 # Super opens the launcher), "held:NAME" for a key never released.
@@ -119,6 +161,9 @@ settle_client() {
 
 notices() {
     u python3 "$here/accessible.py" texts 2>&1
+}
+notice_shown() {
+    notices | grep -qF "$1"
 }
 # told ACTION: prints the notice the rule named ACTION gave, once the window shows it.
 told() {
@@ -217,7 +262,8 @@ start_x11() {
     export XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=openbox
     start_xorg 1024x768 || return 1
     openbox >>"$dir/display.log" 2>&1 &
-    until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+    until_true "$patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || return 1
+    start_x11_ibus
 }
 start_client() {
     case $session in
@@ -244,12 +290,102 @@ clipboard_types() {
 clipboard_has_png() {
     clipboard_types | grep -qx image/png
 }
+# The size of the picture on the clipboard ("1024x768"), read from its PNG header.
+clipboard_png_size() {
+    case $session in
+        x11) xclip -selection clipboard -t image/png -o ;;
+        *) u timeout 10 wl-paste --type image/png ;;
+    esac | python3 -c '
+import struct, sys
+head = sys.stdin.buffer.read(24)
+if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+    sys.exit("not a PNG picture: %r" % head[:8])
+print("%dx%d" % struct.unpack(">II", head[16:24]))'
+}
 clear_clipboard() {
     case $session in
         x11) echo cleared | xclip -selection clipboard -i -loops 0 >/dev/null 2>&1 & ;;
         *) u timeout 5 wl-copy --clear 2>/dev/null ;;
     esac
     sleep 1
+}
+# The session's screen as its screenshots see it.
+screen_size() {
+    case $session in
+        gnome) echo "$gnome_mode" ;;
+        *) echo 1024x768 ;;
+    esac
+}
+
+# --- The engine -----------------------------------------------------------------------------------
+
+# What the program's window says of its engine ("Engine active", "Paused", "Setup required").
+engine_state() {
+    notices | grep -xE 'Engine active|Paused|Setup required' | head -1
+}
+# The probe: a rule's key (copy's) reaches the client as the rule's chord, which only the engine makes
+# of it; without the engine the key arrives as itself.
+engine_remaps() {
+    mark_client
+    send tap F13
+    until_true "$short_patience" reads -ge 4 received_count || true
+    sleep 1
+    [[ "$(received_chords)" == Control+c ]]
+}
+# engine_running: the window says the engine is active and a rule's key goes through it. Leaves what
+# it saw in $engine_why.
+engine_running() {
+    local state
+    state=$(engine_state)
+    if [[ $state != "Engine active" ]]; then
+        engine_why="the window says '${state:-nothing of its engine}': $(notices | grep -vxE 'Engine active|Paused|Setup required' | head -3 | tr '\n' '|')"
+        return 1
+    fi
+    if ! engine_remaps; then
+        engine_why="copy's key reached the client as '$(received_chords)', not as Control+c"
+        return 1
+    fi
+}
+# Before any key cell counts: every cell of a session whose engine never ran fails, with the reason.
+wait_engine_running() {
+    local began=$SECONDS
+    if until_true "$engine_patience" engine_running; then
+        echo "DESKTOP NOTE $session: the engine remaps $((SECONDS - began)) s after the client opened"
+        return 0
+    fi
+    echo "DESKTOP ERROR $session: the engine is not running: $engine_why"
+    return 1
+}
+# The keys the desktop makes of evdev's F13 (xkeyboard-config names it XF86Tools).
+passed_f13() {
+    [[ $1 == F13 || $1 == XF86Tools ]]
+}
+
+# --- The physical keyboard's node -----------------------------------------------------------------
+
+# The event node of the test keyboard, once the kernel has made it.
+test_keyboard_node() {
+    awk '/^N: Name="Desktop Test Keyboard"$/ {found = 1}
+         found && /^H: Handlers=/ {
+             sub(/^H: Handlers=/, "")
+             for (i = 1; i <= NF; i++) if ($i ~ /^event[0-9]+$/) { print "/dev/input/" $i; exit }
+         }' /proc/bus/input/devices
+}
+# Start only once the keyboard is ready: udev has handled every event so far, and the session's user
+# may read the test keyboard's node and make a virtual keyboard (a slow udev leaves the node root's,
+# and the program then stays on its Setup page).
+keyboard_ready() {
+    udevadm settle --timeout=30 >/dev/null 2>&1 || return 1
+    local node
+    node=$(test_keyboard_node)
+    [[ -n $node ]] && u test -r "$node" && u test -w /dev/uinput
+}
+wait_keyboard_ready() {
+    until_true 60 keyboard_ready && return 0
+    local node
+    node=$(test_keyboard_node)
+    echo "DESKTOP ERROR $session: the keyboard is not the session user's: ${node:-no node}" \
+        "$(ls -l ${node:+"$node"} /dev/uinput 2>&1 | tr '\n' ' ')"
 }
 
 # --- Checks ---------------------------------------------------------------------------------------
@@ -292,19 +428,33 @@ check_system_chord() {
     fi
     check_notice "$action" "$key"
 }
-# check_notice ACTION KEY: the action cannot work in this session; the user is told so, and nothing
-# reaches the client.
+# The words by which the program tells the user that ACTION cannot work in this session. Any other
+# notice (a failure, a refusal, a tool that timed out) is no honest answer.
+honest_notice() {
+    case $1 in
+        spotlight) echo "has no application launcher shortcut to send." ;;
+        missionControl) echo "has no window overview shortcut to send." ;;
+        showDesktop) echo "has no show-desktop shortcut to send." ;;
+        inputToggle) echo "Input source missing. " ;;
+        screenshotFull | screenshotArea) echo "KWin offers no screenshots while it draws without OpenGL" ;;
+        launchAtLogin) echo "does not start autostart entries by itself" ;;
+        *) echo "(no honest notice for $1)" ;;
+    esac
+}
+# check_notice ACTION KEY [CHORDS]: the action cannot work in this session; the user is told so in the
+# words of honest_notice, and nothing but CHORDS (see received_chords; none by default) reaches the
+# client.
 check_notice() {
-    local action=$1 key=$2
+    local action=$1 key=$2 chords=${3:-}
     mark_client
     send tap "$key"
     local told
     told=$(told "$action")
-    if [[ -n "$told" && -z "$(received_text)" ]]; then
+    if [[ -n "$told" && "$told" == *"$(honest_notice "$action")"* && "$(received_chords)" == "$chords" ]]; then
         cell "$action" notice
         echo "DESKTOP NOTICE $session $action: $told"
     else
-        fails "$action" "expected the notice and nothing sent, got '$(received_text)'"
+        fails "$action" "expected the notice that says '$(honest_notice "$action")' and '$chords' sent; told '$told', got '$(received_chords)'"
     fi
 }
 # Openbox takes Super+D itself and shows the desktop, so there the effect is the root window's
@@ -338,38 +488,62 @@ check_show_desktop() {
     xdotool search --name 'Event Tester' windowactivate 2>/dev/null || true
     sleep 2
 }
+# check_typing STATE: typed letters arrive unchanged while the window says the engine is STATE
+# ("Engine active" at first, "Paused" after the emergency pause): the keys went through the engine,
+# which stands between the keyboard and the desktop.
 check_typing() {
+    local state=$1 now
     mark_client
     send type H E L L O
     settle_client 10
-    if [[ "$(received_chords)" == "h e l l o" ]]; then
+    now=$(engine_state)
+    if [[ "$(received_chords)" == "h e l l o" && $now == "$state" ]]; then
         cell passThrough works
     else
-        fails passThrough "expected the typed letters unchanged" keys
+        fails passThrough "expected the typed letters unchanged with the engine '$state'; the window says '$now'" keys
         [[ $session != gnome ]] || gnome_state
         [[ $session != kde ]] || kde_state
     fi
 }
+# stayed WHAT BEFORE: why a value did not change as the key must change it: the last read's failure,
+# or the value it kept.
+stayed() {
+    if [[ -n $read_error ]]; then
+        echo "$1 could not be read after the key: $read_error"
+    else
+        echo "$1 stayed '$2' (last read '$value')"
+    fi
+}
 check_volume() {
     local action=$1 key=$2 compare=$3 before
-    before=$(sink_volume)
+    if ! read_value sink_volume; then
+        fails "$action" "the volume could not be read before the key: $read_error"
+        return
+    fi
+    before=$value
     mark_client
     send tap "$key"
     if until_true "$patience" reads "$compare" "$before" sink_volume; then
         cell "$action" works
     else
-        fails "$action" "sink volume stayed at $before%"
+        fails "$action" "$(stayed 'the sink volume' "$before%")"
     fi
 }
+# The key must turn the sink's mute to the opposite of what it was: a read that failed or printed
+# nothing is no change.
 check_mute() {
-    local before
-    before=$(sink_mute)
+    local before expected
+    if ! read_value sink_mute || ! expected=$(other_of "$value" no yes); then
+        fails mute "the mute could not be read before the key: ${read_error:-'$value' is neither yes nor no}"
+        return
+    fi
+    before=$value
     mark_client
     send tap F10
-    if until_true "$patience" reads != "$before" sink_mute; then
+    if until_true "$patience" reads = "$expected" sink_mute; then
         cell mute works
     else
-        fails mute "sink mute stayed $before"
+        fails mute "$(stayed 'the sink mute' "$before")"
     fi
 }
 # ddcutil_called PATTERN: the stand-in ddcutil logged such a call since its log was last emptied.
@@ -388,25 +562,34 @@ check_brightness() {
     if until_true "$patience" ddcutil_called "^setvcp 10 $sign 5$"; then
         cell "$action" works
         until_true "$patience" ddcutil_called '^getvcp' || true
-    elif notices | grep -q '^DDC unavailable: '; then
-        # The tool run outlived its 4-second limit (the emulated guest is slow): the user was told.
-        cell "$action" notice
-        echo "DESKTOP NOTICE $session $action: $(notices | grep '^DDC unavailable: ' | head -1)"
     else
-        fails "$action" "ddcutil was not asked for 'setvcp 10 $sign 5' (asked: $(tr '\n' ' ' <"$scratch/ddcutil.log")) $(notices | grep -F 'No brightness change' | head -1)"
+        # A tool run that outlived its limit is told to the user, and is still no brightness change.
+        fails "$action" "ddcutil was not asked for 'setvcp 10 $sign 5' (asked: $(tr '\n' ' ' <"$scratch/ddcutil.log")) $(notices | grep -E 'DDC|No brightness change' | head -1)"
     fi
 }
+# size_near SIZE WANTED: two "WxH" sizes within a pixel of each other (a selector may count the
+# edge it started on).
+size_near() {
+    local w=${1%x*} h=${1#*x} want_w=${2%x*} want_h=${2#*x}
+    [[ $w =~ ^[0-9]+$ && $h =~ ^[0-9]+$ ]] && ((w - want_w <= 1 && want_w - w <= 1 && h - want_h <= 1 && want_h - h <= 1))
+}
+# The area every area capture drags out: from (100, 100), 200 by 150 pixels.
+area_size=200x150
 check_screenshot() {
-    local action=$1 key=$2
+    local action=$1 key=$2 wanted
     if [[ $session == kde ]] && ! kde_takes_screenshots; then
         kde_check_screenshot_refused "$action" "$key"
         return
     fi
+    wanted=$(screen_size)
+    [[ $action != screenshotArea ]] || wanted=$area_size
     clear_clipboard
     mark_client
     send tap "$key"
     if [[ $session == gnome ]]; then
         answer_screenshot_portal "$action"
+    elif [[ $session == kde ]]; then
+        kde_answer_screenshot "$action"
     elif [[ $action == screenshotArea ]]; then
         # The selection waits for a drag of the pointer, once the selector is up.
         local selector=slurp
@@ -419,37 +602,29 @@ check_screenshot() {
         send move 200 150
         send button up
     fi
-    if until_true "$patience" clipboard_has_png; then
-        cell "$action" works
-    else
+    if ! until_true "$patience" clipboard_has_png; then
         fails "$action" "no image/png on the clipboard; it offers: $(clipboard_types | tr '\n' ' ')"
-    fi
-}
-# The input source as the desktop reports it, where the session runs an input method.
-session_input_source() {
-    [[ $session != kde ]] || kde_input_method
-}
-# The input toggle: the source as the desktop reports it, or else the notice that says why not.
-check_input_toggle() {
-    if [[ $session == gnome ]]; then
-        check_gnome_input_toggle
-        return
-    fi
-    local before told
-    before=$(session_input_source)
-    mark_client
-    send tap RIGHTALT
-    if [[ -n "$before" ]] && until_true 15 reads != "$before" session_input_source; then
-        cell inputToggle works
-        return
-    fi
-    told=$(told inputToggle)
-    if [[ -n "$told" ]]; then
-        cell inputToggle notice
-        echo "DESKTOP NOTICE $session inputToggle: $told"
+        [[ $session != kde ]] || { kde_portal_said; kde_picture; }
+        [[ $session != gnome ]] || gnome_state
+    elif ! read_value clipboard_png_size; then
+        fails "$action" "the clipboard's picture could not be read: $read_error"
+    elif size_near "$value" "$wanted"; then
+        cell "$action" works
+        echo "DESKTOP NOTICE $session $action: a $value picture"
     else
-        fails inputToggle "neither a source change nor a notice"
+        fails "$action" "the picture is $value, not the $wanted that was captured"
     fi
+}
+# The input toggle: where the session runs an input method, what a text field types after it
+# (inputtoggle.sh); elsewhere the notice that says why not. Right Alt reaches the desktop as it goes
+# down there; the engine sends a key of no symbol before its release, so that the desktop sees no lone
+# Alt tap.
+check_input_toggle() {
+    if session_types_korean; then
+        check_typed_input_toggle
+        return
+    fi
+    check_notice inputToggle RIGHTALT Alt+NoSymbol
 }
 check_login_item() {
     local file=$HOME/.config/autostart/corvantis.desktop program
@@ -470,22 +645,33 @@ check_login_item() {
         fails launchAtLogin "autostart entry runs '$program': $(desktop-file-validate --no-hints "$file" 2>&1 | head -2)"
     fi
 }
-# sway starts no autostart entries by itself: there the entry serves a later login elsewhere, and the
+# The sessions whose desktop starts XDG autostart entries at login (GNOME's and Plasma's session
+# managers); Openbox started on its own and sway do not.
+session_runs_autostart() {
+    [[ $session == gnome || $session == kde ]]
+}
+# Where the session starts no autostart entries, the entry serves a later login elsewhere, and the
 # user must be told beside the switch that this session will not run it.
 login_item_cell() {
-    if [[ $session != sway ]]; then
-        cell launchAtLogin works
-        return
-    fi
     local told
-    told=$(notices | grep -F 'does not start autostart entries by itself' | head -1)
-    if [[ -n "$told" ]]; then
+    # The notice comes with the switch, a moment after the entry.
+    until_true "$short_patience" notice_shown "$(honest_notice launchAtLogin)" || true
+    told=$(notices | grep -F "$(honest_notice launchAtLogin)" | head -1)
+    if session_runs_autostart; then
+        if [[ -z $told ]]; then
+            cell launchAtLogin works
+        else
+            fails launchAtLogin "$session starts autostart entries, yet the user was told: $told"
+        fi
+    elif [[ -n $told ]]; then
         cell launchAtLogin notice
         echo "DESKTOP NOTICE $session launchAtLogin: $told"
     else
-        fails launchAtLogin "the entry is written, but the user was not told that sway will not run it"
+        fails launchAtLogin "the entry is written, but the user was not told that $session will not run it"
     fi
 }
+# After Ctrl+Shift+Super+Esc the window says the engine is paused, and a rule's key (copy's, which
+# the engine turned into Control+c a moment ago) reaches the client as itself, and as nothing else.
 check_pause() {
     mark_client
     send tap LEFTCTRL LEFTSHIFT LEFTMETA ESC
@@ -493,69 +679,25 @@ check_pause() {
     mark_client
     send tap F13
     settle_client 2
-    local got
+    local got state
     got=$(received_chords)
-    if [[ "$got" =~ ^[A-Za-z0-9_]+$ ]]; then
+    state=$(engine_state)
+    if passed_f13 "$got" && [[ $state == Paused ]]; then
         cell emergencyPause works
     else
-        fails emergencyPause "expected F13 to pass on its own while paused"
+        fails emergencyPause "expected F13 on its own with the window saying 'Paused'; got '$got', the window says '$state'"
     fi
 }
 
 # --- One session ----------------------------------------------------------------------------------
 
-run_session() {
-    session=$1
-    dir=$scratch/$session
-    mark=0
-    mkdir -p "$dir/home/.local/share/Corvantis" "$dir/runtime"
-    chmod 700 "$dir/runtime"
-    cp "$here/profiles.json" "$dir/home/.local/share/Corvantis/profiles.json"
-    export HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime
-    export PATH=$here/stand-in:/usr/sbin:/usr/bin:/sbin:/bin
-    # The stand-in ddcutil runs as whoever runs corvantis.
-    echo 50 >"$scratch/ddcutil.brightness" && : >"$scratch/ddcutil.log"
-    chmod 666 "$scratch/ddcutil.brightness" "$scratch/ddcutil.log"
-    as_user=()
-    [[ $session != sway ]] || become_desktop_user
-    [[ $session != gnome ]] || prepare_gnome
-    # The guest starts programs on Qt's offscreen platform; a session's programs find its display.
-    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-    eval "$(u dbus-launch --sh-syntax)"
-    start_sound || echo "DESKTOP ERROR $session: no sound server ($(cat "$dir"/pulse.log "$dir"/pipewire.log 2>/dev/null | tail -3 | tr '\n' ' '))"
+# Every cell of the matrix, in its order.
+actions=(passThrough copy paste cut undo redo selectAll spotlight missionControl showDesktop playPause
+    nextTrack previousTrack shortcut volumeUp volumeDown mute brightnessUp brightnessDown screenshotFull
+    screenshotArea inputToggle launchAtLogin emergencyPause)
 
-    local started=$SECONDS
-    if ! "start_$session"; then
-        echo "DESKTOP ERROR $session did not start: $(for log in "$dir/display.log" "$dir/Xorg.log"; do
-            [[ ! -f $log ]] || tail -n 8 "$log"
-        done | tr '\n' ' ')"
-        return
-    fi
-    echo "DESKTOP STARTED $session $((SECONDS - started))"
-    start_keyboard
-    # What a screen reader does: the toolkits then put their widgets on the accessibility bus.
-    until_true 60 u gdbus call --timeout 60 --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-        --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >"$dir/a11y.log" 2>&1 ||
-        echo "DESKTOP ERROR $session: the accessibility bus did not start: $(tail -2 "$dir/a11y.log" | tr '\n' ' ')"
-    # The program's first brightness tool run must answer within 4 s; under emulation that holds only
-    # once the tool's libraries are in the page cache, as they are on a machine in use.
-    local ddc=$dist/libexec/corvantis/corvantis-ddc
-    u "$ddc" display list >/dev/null 2>&1 || true
-    u "$ddc" display GSM:TESTMON:42 get luminance >/dev/null 2>&1 || true
-    u "$ddc" display GSM:TESTMON:42 max luminance >/dev/null 2>&1 || true
-    u "$dist/bin/corvantis" >"$dir/corvantis.log" 2>&1 &
-    local program=$!
-    if ! until_true 120 grep -q 'Corvantis Virtual Keyboard' /proc/bus/input/devices; then
-        echo "DESKTOP ERROR $session: corvantis made no virtual keyboard: $(tail -5 "$dir/corvantis.log" | tr '\n' ' ')"
-    fi
-    echo "DESKTOP READY $session $((SECONDS - started))"
-    [[ $session != kde ]] || kde_report_start
-    sleep 3
-    start_client
-    sleep 5
-    until_true 60 u python3 "$here/accessible.py" present || echo "DESKTOP ERROR $session: corvantis is not on the accessibility bus"
-
-    check_typing
+run_checks() {
+    check_typing "Engine active"
     check_chord copy F13 4 Control+c
     check_chord paste F14 4 Control+v
     check_chord cut F15 4 Control+x
@@ -579,14 +721,86 @@ run_session() {
     check_login_item
     check_show_desktop
     check_pause
-    check_typing
+    check_typing Paused
+}
+
+run_session() {
+    session=$1
+    dir=$scratch/$session
+    mark=0
+    # A user's home as the login made it (xdg-user-dirs): KDE's portal saves every screenshot into
+    # Pictures before it hands it on, and fails the capture without that folder.
+    mkdir -p "$dir/home/.local/share/Corvantis" "$dir/home/Pictures" "$dir/runtime"
+    chmod 700 "$dir/runtime"
+    cp "$here/profiles.json" "$dir/home/.local/share/Corvantis/profiles.json"
+    export HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime
+    export PATH=$here/stand-in:/usr/sbin:/usr/bin:/sbin:/bin
+    # The stand-in ddcutil runs as whoever runs corvantis.
+    echo 50 >"$scratch/ddcutil.brightness" && : >"$scratch/ddcutil.log"
+    chmod 666 "$scratch/ddcutil.brightness" "$scratch/ddcutil.log"
+    as_user=()
+    [[ $session != sway ]] || become_desktop_user
+    [[ $session != gnome ]] || prepare_gnome
+    [[ $session != kde ]] || prepare_kde
+    # The guest starts programs on Qt's offscreen platform; a session's programs find its display.
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+    eval "$(u dbus-launch --sh-syntax)"
+    start_sound || echo "DESKTOP ERROR $session: no sound server ($(cat "$dir"/pulse.log "$dir"/pipewire.log 2>/dev/null | tail -3 | tr '\n' ' '))"
+
+    local started=$SECONDS
+    if ! "start_$session"; then
+        echo "DESKTOP ERROR $session did not start: $(for log in "$dir/display.log" "$dir/Xorg.log"; do
+            [[ ! -f $log ]] || tail -n 8 "$log"
+        done | tr '\n' ' ')"
+        stop_session
+        return
+    fi
+    echo "DESKTOP STARTED $session $((SECONDS - started))"
+    start_keyboard
+    # What a screen reader does: the toolkits then put their widgets on the accessibility bus.
+    until_true 60 u gdbus call --timeout 60 --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >"$dir/a11y.log" 2>&1 ||
+        echo "DESKTOP ERROR $session: the accessibility bus did not start: $(tail -2 "$dir/a11y.log" | tr '\n' ' ')"
+    # The program's first brightness tool run must answer within 4 s; under emulation that holds only
+    # once the tool's libraries are in the page cache, as they are on a machine in use.
+    local ddc=$dist/libexec/corvantis/corvantis-ddc
+    u "$ddc" display list >/dev/null 2>&1 || true
+    u "$ddc" display GSM:TESTMON:42 get luminance >/dev/null 2>&1 || true
+    u "$ddc" display GSM:TESTMON:42 max luminance >/dev/null 2>&1 || true
+    wait_keyboard_ready
+    u "$dist/bin/corvantis" >"$dir/corvantis.log" 2>&1 &
+    program=$!
+    if ! until_true 120 grep -q 'Corvantis Virtual Keyboard' /proc/bus/input/devices; then
+        echo "DESKTOP ERROR $session: corvantis made no virtual keyboard: $(tail -5 "$dir/corvantis.log" | tr '\n' ' ')"
+    fi
+    echo "DESKTOP READY $session $((SECONDS - started))"
+    [[ $session != kde ]] || kde_report_start
+    sleep 3
+    start_client
+    sleep 5
+    until_true 60 u python3 "$here/accessible.py" present || echo "DESKTOP ERROR $session: corvantis is not on the accessibility bus"
+
+    if wait_engine_running; then
+        run_checks
+    else
+        local action
+        for action in "${actions[@]}"; do
+            fails "$action" "the engine never ran: $engine_why"
+        done
+    fi
+    echo "DESKTOP DONE $session $((SECONDS - started))"
 
     echo "DESKTOP LOG $session corvantis: $(tail -5 "$dir/corvantis.log" | tr '\n' '|')"
-    kill "$program" "$client" 2>/dev/null
+    stop_session
+}
+stop_session() {
+    kill "${program:-}" "${client:-}" 2>/dev/null
     sleep 1
     kill $(jobs -p) 2>/dev/null
     u pulseaudio --kill 2>/dev/null
     [[ $session != gnome ]] || stop_gnome
+    [[ $session != kde ]] || stop_kde
     kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     wait 2>/dev/null
+    program= client=
 }

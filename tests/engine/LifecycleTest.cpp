@@ -4,7 +4,8 @@
 namespace corvantis::test {
 namespace {
 
-const QString kGrant = QStringLiteral("Grant Accessibility and Input Monitoring, then Retry.");
+const QString kGrant =
+    QStringLiteral("Grant Accessibility and Input Monitoring, then press \"권한 다시 확인 · 매핑 시작\".");
 
 TEST_F(EngineFixture, NewEngineIsStoppedAndInstallsNothing) {
     EXPECT_FALSE(engine.running());

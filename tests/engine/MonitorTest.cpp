@@ -33,8 +33,8 @@ TEST_F(EngineFixture, CommandCLogsFourLinesNewestFirst) {
     tap.feed(flagsChanged(KeyCode::command, 0x100));
     EXPECT_EQ(withoutTime(engine.events()), (QStringList{
                                                 "flags key=55 flags=0x100",
-                                                "↑ ⌘C  code=8 flags=0x100000",
-                                                "↓ ⌘C  code=8 flags=0x100000",
+                                                "↑ Super+C  code=8 flags=0x100000",
+                                                "↓ Super+C  code=8 flags=0x100000",
                                                 "flags key=55 flags=0x100108",
                                             }));
 }

@@ -85,7 +85,7 @@ namespace corvantis {
 // Event loops and D-Bus need an application object. A GUI one is made when missing, so that tests of
 // window code sharing the process still find what they need; it is never destroyed, because Qt's
 // own statics may be gone at exit.
-inline void ensureApplication() {
+inline void ensureDbusTestApplication() {
     if (QCoreApplication::instance() == nullptr) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -111,7 +111,7 @@ inline void ensureApplication() {
 class PrivateBus {
   public:
     PrivateBus() {
-        ensureApplication();
+        ensureDbusTestApplication();
         if (!dir_.isValid()) {
             return;
         }

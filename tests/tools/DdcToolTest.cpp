@@ -156,13 +156,14 @@ TEST_F(DdcToolTest, FailuresExitNonZeroWithTheReason) {
     EXPECT_FALSE(result.err.isEmpty());
 }
 
-// A ddcutil that prints without end neither grows the tool nor floods the report.
-TEST_F(DdcToolTest, OutputOfDdcutilIsCutToAFewKilobytes) {
+// A ddcutil that prints without end neither grows the tool nor floods the report: it is ended.
+TEST_F(DdcToolTest, ADdcutilThatPrintsTooMuchIsEnded) {
     fakeDdcutil(QString(1 << 20, 'e'), 1);
     ToolOutcome result = ddc({"display", "list"});
     EXPECT_NE(result.exitCode, 0);
-    EXPECT_TRUE(result.err.contains("the rest was cut")) << result.err.left(200).toStdString();
-    EXPECT_LT(result.err.size(), 20 * 1024);
+    EXPECT_TRUE(result.err.contains("ddcutil: the tool printed too much"))
+        << result.err.left(200).toStdString();
+    EXPECT_LT(result.err.size(), 1024);
 
     QFile endless(dir_.filePath("endless"));
     ASSERT_TRUE(endless.open(QIODevice::WriteOnly));
@@ -171,7 +172,8 @@ TEST_F(DdcToolTest, OutputOfDdcutilIsCutToAFewKilobytes) {
     endless.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     result = ddc({"display", "list"}, dir_.filePath("endless"));
     EXPECT_NE(result.exitCode, 0);
-    EXPECT_TRUE(result.err.contains("the rest was cut")) << result.err.left(200).toStdString();
+    EXPECT_TRUE(result.err.contains("ddcutil: the tool printed too much"))
+        << result.err.left(200).toStdString();
 }
 
 // Only a bus number or an encoded identity, and a plain integer, ever reach ddcutil.

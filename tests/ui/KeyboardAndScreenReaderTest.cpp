@@ -95,11 +95,49 @@ TEST(WheelOverASettingsPage, ScrollsThePageAndChangesNothingUnlessTheControlHasF
     EXPECT_EQ(window.store().config().settings, before);
     EXPECT_EQ(english->currentIndex(), englishIndex);
 
-    // Focused, the control is the user's target: the wheel changes it.
-    stepper->setFocus();
+    // Reached with Tab, the control is the user's target: the wheel changes it.
+    stepper->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(stepper->hasFocus());
     wheelDown(stepper);
     EXPECT_NE(window.store().config().settings.brightnessStep, before.brightnessStep);
+}
+
+// A click leaves the focus on the control it hit; the next notch of the wheel, meant for the page,
+// must not switch the active profile or move a step.
+TEST(WheelAfterAClick, ChangesNothingUntilTheKeyboardBringsTheFocus) {
+    Window window(true);
+    Profile other("Games");
+    window.store().modify([&](Configuration& config) { config.profiles.push_back(other); });
+    showActive(window);
+    window.view().setPage(ContentView::settingsPage);
+    Window::settle();
+    const Configuration before = window.store().config();
+
+    auto* profiles = window.find<QComboBox>(QStringLiteral("profilePicker"));
+    // What the click on the picker leaves once its list has closed.
+    profiles->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(profiles->hasFocus());
+    wheelDown(profiles);
+
+    auto* stepper = window.find<QSpinBox>(QStringLiteral("brightnessStepper"));
+    auto* page = window.find<QScrollArea>(QStringLiteral("settingsPageScroll"));
+    page->ensureWidgetVisible(stepper);
+    Window::settle();
+    QTest::mouseClick(stepper, Qt::LeftButton, {}, QPoint(8, stepper->height() / 2));
+    ASSERT_TRUE(stepper->hasFocus());
+    const int scrolled = page->verticalScrollBar()->value();
+    for (int notch = 0; notch < 3; ++notch) {
+        wheelDown(stepper);
+    }
+    EXPECT_EQ(window.store().config(), before);
+    EXPECT_NE(page->verticalScrollBar()->value(), scrolled) << "the notches scroll the page instead";
+
+    // Tab away and back (Shift+Tab): now the keyboard chose it, and the wheel is the user's.
+    QTest::keyClick(stepper, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(stepper->hasFocus());
+    wheelDown(stepper);
+    EXPECT_EQ(window.store().config().settings.brightnessStep, before.settings.brightnessStep - 1);
 }
 
 TEST(WheelOverTheEditor, LeavesTheCategoryPickerAlone) {
@@ -219,7 +257,8 @@ TEST(TabOrder, FollowsTheEditorsReadingOrderAndSkipsTheScrollAreas) {
                            QStringLiteral("categoryPicker"), QStringLiteral("actionTile_volumeUp"),
                            QStringLiteral("actionTile_volumeDown"), QStringLiteral("actionTile_mute"),
                            QStringLiteral("actionTile_playPause"), QStringLiteral("actionTile_nextTrack"),
-                           QStringLiteral("actionTile_previousTrack"), QStringLiteral("deleteButton")}));
+                           QStringLiteral("actionTile_previousTrack"), QStringLiteral("tryButton"),
+                           QStringLiteral("deleteButton")}));
 }
 
 TEST(TabOrder, TheRuleListComesBetweenTheAddButtonAndTheEditor) {
@@ -307,6 +346,24 @@ TEST(ScreenReader, FieldsAndPickersAreAnnouncedByTheirLabels) {
     EXPECT_EQ(reader(window.find<QWidget>(QStringLiteral("triggerTile")))->text(QAccessible::Description),
               QString::fromStdString(f5.label()));
     EXPECT_TRUE(reader(window.find<QWidget>(QStringLiteral("enabledSwitch")))->state().checked);
+
+    // The editor's title and switch sit above its scrolling part; a reader finds them from the window
+    // down, and from the focused switch up.
+    QAccessibleInterface* title = reader(window.find<QWidget>(QStringLiteral("editorTitle")));
+    EXPECT_EQ(title->role(), QAccessible::Heading);
+    EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("규칙 편집"));
+    auto* onSwitch = window.find<QWidget>(QStringLiteral("enabledSwitch"));
+    onSwitch->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* up = reader(onSwitch);
+    EXPECT_TRUE(up->state().focused);
+    QAccessibleInterface* root = reader(&window.view());
+    while (up && up->object() != root->object()) {
+        QAccessibleInterface* parent = up->parent();
+        ASSERT_NE(parent, nullptr);
+        EXPECT_GE(parent->indexOfChild(up), 0)
+            << "each parent lists its child: " << up->object()->metaObject()->className();
+        up = parent;
+    }
 }
 
 TEST(ScreenReader, RowsTilesAndSegmentsExposeTheirState) {
@@ -366,20 +423,94 @@ TEST(ScreenReader, RowsTilesAndSegmentsExposeTheirState) {
     Window::settle();
 }
 
-TEST(Contrast, EveryTextColourOfBothSchemesReadsAtAALevel) {
+TEST(ScreenReader, TellsTheStatesTheEyeSees) {
+    Window window(false);
+    showActive(window);
+
+    // A permission card: its shield says the state, and the title comes before the button.
+    auto* card = window.find<QWidget>(QStringLiteral("accessibilityCard"));
+    QAccessibleInterface* group = reader(card);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Typing"));
+    QStringList order;
+    for (int i = 0; i < group->childCount(); ++i) {
+        order << group->child(i)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("Not granted"), QStringLiteral("Typing"),
+                                  QStringLiteral("Lets the input service replace keys and send shortcuts."),
+                                  QStringLiteral("Grant access")}));
+    window.permissions().grantAll(true);
+    window.model().refresh();
+    EXPECT_EQ(group->child(0)->text(QAccessible::Name), QStringLiteral("Granted"));
+
+    // The sidebar says which page is shown.
+    QAccessibleInterface* setup = reader(window.find<QWidget>(QStringLiteral("nav_Setup")));
+    QAccessibleInterface* rules = reader(window.find<QWidget>(QStringLiteral("nav_Rules")));
+    EXPECT_EQ(setup->role(), QAccessible::PageTab);
+    EXPECT_TRUE(setup->state().selected);
+    EXPECT_FALSE(rules->state().selected);
+    window.view().setPage(ContentView::rulesPage);
+    EXPECT_TRUE(rules->state().selected);
+    EXPECT_FALSE(setup->state().selected);
+
+    // The volume step reads as the field beside it does.
+    window.view().setPage(ContentView::settingsPage);
+    window.store().modify([](Configuration& config) { config.settings.volumeStep = 1.0; });
+    QAccessibleInterface* slider = reader(window.find<QWidget>(QStringLiteral("volumeSlider")));
+    EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("1.0%"));
+    QAccessibleValueInterface* value = slider->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), 0.1);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), 0.1);
+    value->setCurrentValue(2.5);
+    EXPECT_DOUBLE_EQ(window.store().config().settings.volumeStep, 2.5);
+
+    // The chosen on-screen key is the checked one.
+    openRule(window);
+    window.editor()->openSourceRecorder();
+    Window::settle();
+    RecorderSheet* sheet = window.sheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->setTab(1);
+    auto* f5Key = sheet->findChild<QAbstractButton*>(QStringLiteral("key_96"));
+    auto* f6Key = sheet->findChild<QAbstractButton*>(QStringLiteral("key_97"));
+    f5Key->click();
+    EXPECT_TRUE(reader(f5Key)->state().checked);
+    EXPECT_FALSE(reader(f6Key)->state().checked);
+    f6Key->click();
+    EXPECT_FALSE(reader(f5Key)->state().checked);
+    EXPECT_TRUE(reader(f6Key)->state().checked);
+    sheet->reject();
+    Window::settle();
+}
+
+// Every pair `pairs` gives, in both schemes, at `minimum` contrast or more.
+void expectContrastInBothSchemes(std::vector<Theme::TextPair> (*pairs)(), double minimum) {
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setScheme(scheme);
-        for (const Theme::TextPair& pair : Theme::textPairs()) {
+        for (const Theme::TextPair& pair : pairs()) {
             const double ratio = Theme::contrastRatio(pair.text, pair.background);
-            EXPECT_GE(ratio, 4.5) << (scheme == Theme::Scheme::dark ? "dark: " : "light: ")
-                                  << pair.role.toStdString() << " " << pair.text.name().toStdString()
-                                  << " on " << pair.background.name().toStdString() << " = " << ratio;
+            EXPECT_GE(ratio, minimum) << (scheme == Theme::Scheme::dark ? "dark: " : "light: ")
+                                      << pair.role.toStdString() << " " << pair.text.name().toStdString()
+                                      << " on " << pair.background.name().toStdString() << " = " << ratio;
         }
     }
     Theme::setScheme(Theme::Scheme::light);
+}
+
+TEST(Contrast, EveryTextColourOfBothSchemesReadsAtAALevel) {
+    expectContrastInBothSchemes(Theme::textPairs, 4.5);
     // The formula itself, on the two extremes and the old orange that failed.
     EXPECT_NEAR(Theme::contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(Theme::contrastRatio(QColor(0xd9, 0x7a, 0x06), QColor(0xfb, 0xfb, 0xfd)), 3.0, 0.05);
+}
+
+// WCAG's 3:1 for what shows a control and its state: the focus rings, also on blue buttons and the
+// chosen segment, and the switches, also when off.
+TEST(Contrast, EveryFocusRingAndSwitchOfBothSchemesStandsOutAtThreeToOne) {
+    expectContrastInBothSchemes(Theme::markPairs, 3.0);
 }
 
 TEST(Contrast, ADarkPlatformPaletteMeansTheDarkScheme) {

@@ -4,9 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
@@ -68,22 +66,6 @@ class PagesFixture : public ::testing::Test {
     }
 
     Store& store() { return model->store(); }
-
-    // Where the README's page pictures go; tests that draw them skip without it.
-    static QString screenshotFolder() { return qEnvironmentVariable("CORVANTIS_PAGE_SCREENSHOTS"); }
-
-    // Shows the window at `size` on `page` and writes what it looks like as `name` into the folder.
-    void saveScreenshot(const QString& page, QSize size, const QString& name) {
-        window->resize(size);
-        window->show();
-        window->setPage(page);
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-        const QString path = QDir(screenshotFolder()).filePath(name);
-        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
-    }
 
     // An executable stand-in for the DDC tool; the fake runner answers in its place.
     QString fakeDdcTool() const {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <cstdio>
 
+#include "EventEngine.h"
 #include "Store.h"
 #include "WindowFixture.h"
 #include "rules/RecorderSheet.h"
@@ -32,7 +33,7 @@ void save(const QPixmap& pixmap, const QString& name) {
 }
 
 // The window dimmed with the sheet laid over its top centre, as a modal sheet looks.
-QPixmap withSheet(ContentView& view, RecorderSheet& sheet) {
+QPixmap withSheet(ContentView& view, QWidget& sheet) {
     QPixmap base = view.grab();
     const QPixmap top = sheet.grab();
     QPainter painter(&base);
@@ -127,6 +128,11 @@ void pageShots(Theme::Scheme scheme, QSize size) {
         bare.select(bare.store().profile().rules.front().id);
         settleAndWait();
         save(bare.view().grab(), QStringLiteral("rules-setup-required") + suffix);
+        // The monitor switched on with no tap to feed it.
+        bare.engine().setMonitoring(true);
+        bare.view().setPage(ContentView::diagnosticsPage);
+        settleAndWait();
+        save(bare.view().grab(), QStringLiteral("diagnostics-no-tap") + suffix);
     }
     Window window(true);
     window.view().resize(size);
@@ -146,6 +152,10 @@ void pageShots(Theme::Scheme scheme, QSize size) {
     window.editor()->findChild<QWidget*>(QStringLiteral("triggerTile"))->setFocus(Qt::TabFocusReason);
     settleAndWait();
     save(window.view().grab(), QStringLiteral("rules-focus") + suffix);
+    // And on a blue button, whose ring must stand out from its fill and from the page.
+    window.editor()->findChild<QWidget*>(QStringLiteral("recordButton"))->setFocus(Qt::TabFocusReason);
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("rules-focus-prominent") + suffix);
     window.editor()->openSourceRecorder();
     settleAndWait();
     RecorderSheet* sheet = window.sheet();
@@ -162,6 +172,51 @@ void pageShots(Theme::Scheme scheme, QSize size) {
     window.view().setPage(ContentView::settingsPage);
     settleAndWait();
     save(window.view().grab(), QStringLiteral("settings") + suffix);
+
+    // Deleting a profile asks first.
+    window.view().createProfile(QStringLiteral("Work"));
+    window.view().setPage(ContentView::settingsPage);
+    window.find<QAbstractButton>(QStringLiteral("deleteProfileButton"))->click();
+    settleAndWait();
+    if (QWidget* question = deletionQuestion()) {
+        save(withSheet(window.view(), *question), QStringLiteral("delete-profile") + suffix);
+        answerDeletion(false);
+    }
+}
+
+// A long list: a name wrapped to four lines, two rules blocking each other, the keyboard focus on a row.
+void longListShots(Theme::Scheme scheme, QSize size) {
+    Theme::setScheme(scheme);
+    Theme::apply(*qApp);
+    Window window(true);
+    window.view().resize(size);
+    std::vector<Rule> rules;
+    rules.push_back(
+        makeRule("Right Alt tapped alone switches between the English layout and the Korean "
+                 "input method",
+                 Trigger(Trigger::Kind::rightOption, 61, 0), true));
+    for (int i = 1; i < 60; ++i) {
+        rules.push_back(makeRule("Rule " + std::to_string(i), Trigger(Trigger::Kind::key, 95 + i % 30, 0),
+                                 i < 3, Action::volumeUp));
+    }
+    rules[2].trigger = rules[1].trigger;
+    window.setRules(rules);
+    window.show();
+    window.select(rules[0].id);
+    for (int i = 0; i < 20; ++i) {
+        Window::settle();
+    }
+    QApplication::setActiveWindow(&window.view());
+    window.view()
+        .findChildren<QAbstractButton*>(QStringLiteral("ruleRow"))
+        .at(1)
+        ->setFocus(Qt::TabFocusReason);
+    settleAndWait();
+    save(window.view().grab(),
+         QStringLiteral("rules-long-list-%1-%2x%3.png")
+             .arg(scheme == Theme::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+             .arg(size.width())
+             .arg(size.height()));
 }
 
 }  // namespace
@@ -178,6 +233,7 @@ int main(int argc, char** argv) {
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         for (QSize size : {QSize(1000, 700), QSize(1600, 1000)}) {
             pageShots(scheme, size);
+            longListShots(scheme, size);
         }
     }
     return 0;

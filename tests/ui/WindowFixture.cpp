@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -104,6 +105,30 @@ void Window::pressMedia(std::int64_t type) {
     KeyboardEvent up = down;
     up.data1 = (type << 16) | (0x0B << 8);
     localMonitor_->feed(up);
+}
+
+QWidget* deletionQuestion() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("deletionQuestion") && widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+bool answerDeletion(bool confirm) {
+    QWidget* question = deletionQuestion();
+    if (!question) {
+        return false;
+    }
+    auto* button = question->findChild<QAbstractButton*>(confirm ? QStringLiteral("confirmDeleteButton")
+                                                                 : QStringLiteral("keepButton"));
+    if (!button) {
+        return false;
+    }
+    button->click();
+    Window::settle();
+    return true;
 }
 
 Rule makeRule(const std::string& name, std::optional<Trigger> trigger, bool enabled, Action action) {

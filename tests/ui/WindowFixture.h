@@ -67,4 +67,9 @@ Rule makeRule(const std::string& name, std::optional<Trigger> trigger, bool enab
 // One QApplication for the whole test program.
 void ensureApplication();
 
+// The open question before a deletion, if any.
+QWidget* deletionQuestion();
+// Answers it with its delete button (true) or its keep button; false when no question is open.
+bool answerDeletion(bool confirm);
+
 }  // namespace corvantis

@@ -17,8 +17,8 @@ GuestSession::GuestSession(Platform platform) : platform_(std::move(platform)) {
         .tools = tools_,
     });
     // Failed actions show up as a notice; in the guest that is the console.
-    runner_->notice = [](const QString& text) {
-        std::printf("notice: %s\n", text.toUtf8().constData());
+    runner_->notice = [](const Notice& notice) {
+        std::printf("notice: %s\n", notice.text.toUtf8().constData());
         std::fflush(stdout);
     };
     // As the application does: count and queue, never act inside the tap's callback.

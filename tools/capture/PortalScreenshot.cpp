@@ -10,6 +10,9 @@
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QVariantMap>
+#include <exception>
+
+#include "ConfigFile.h"
 
 namespace corvantis {
 namespace {
@@ -21,7 +24,7 @@ const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request"
 // The portal's answer codes: 0 success, 1 cancelled by the user, 2 anything else.
 constexpr uint kCancelled = 1;
 // Larger than the PNG of any screen there is.
-constexpr qint64 kMaxImageBytes = 256 * 1024 * 1024;
+constexpr std::size_t kMaxImageBytes = 256 * 1024 * 1024;
 constexpr int kCompositorAnswerMs = 5000;
 // The portal answers a request at once, but the bus may have to start it (and its desktop's backend)
 // for this call, which takes seconds on a busy machine. The application bounds the whole capture.
@@ -52,12 +55,19 @@ QString requestPath(const QDBusConnection& bus, const QString& token) {
 
 PortalOutcome readPicture(const QVariantMap& results) {
     const QUrl uri(results.value(QStringLiteral("uri")).toString());
-    QFile file(uri.toLocalFile());
-    if (!uri.isLocalFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!uri.isLocalFile()) {
         return {std::nullopt, false,
                 QStringLiteral("the portal's picture cannot be read: ") + uri.toString()};
     }
-    return {file.read(kMaxImageBytes), false, {}};
+    try {
+        // A regular file only: a FIFO or a device in its place is refused rather than waited on.
+        const std::string bytes =
+            ConfigFile::readBytes(QFile::encodeName(uri.toLocalFile()).toStdString(), kMaxImageBytes);
+        return {QByteArray::fromStdString(bytes), false, {}};
+    } catch (const std::exception& error) {
+        return {std::nullopt, false,
+                QStringLiteral("the portal's picture cannot be read: ") + QString::fromUtf8(error.what())};
+    }
 }
 
 // KWin 5 takes screenshots in an effect that runs only while it composites with OpenGL. Without it

@@ -6,17 +6,16 @@
 // backend. Every failure ends with one line "corvantis-capture: <reason>" on standard error.
 // The route follows the session (CaptureRoute): the desktop portal on GNOME and KDE Wayland, grim and
 // slurp on wlroots compositors, maim on X11.
-#include <unistd.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <chrono>
 #include <cstdio>
 
-#include "BoundedProcess.h"
 #include "CaptureBackend.h"
 #include "PortalScreenshot.h"
+#include "process/ProcessGroupToolRunner.h"
 
 namespace corvantis {
 namespace {
@@ -25,10 +24,11 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kNoBackend = 3;
 constexpr int kCancelled = 4;
-constexpr int kFullCaptureLimitMs = 30000;
+constexpr std::chrono::seconds kFullCaptureLimit{30};
+constexpr std::chrono::seconds kKillGrace{1};
 constexpr int kClipboardWaitMs = 3000;
 // Larger than the PNG of any screen there is (8K, uncompressed); a program that prints more is broken.
-constexpr qsizetype kMaxImageBytes = 256 * 1024 * 1024;
+constexpr std::size_t kMaxImageBytes = 256 * 1024 * 1024;
 
 int fail(int status, const QString& message) {
     std::fprintf(stderr, "corvantis-capture: %s\n", message.toUtf8().constData());
@@ -36,8 +36,8 @@ int fail(int status, const QString& message) {
 }
 
 // What a helper program said last on standard error, as "program: what it said".
-QString lastWords(const ToolCommand& command, QProcess& process) {
-    const QList<QByteArray> lines = process.readAllStandardError().trimmed().split('\n');
+QString lastWords(const ToolCommand& command, const std::string& errors) {
+    const QList<QByteArray> lines = QByteArray::fromStdString(errors).trimmed().split('\n');
     const QString said = QString::fromUtf8(lines.last()).trimmed();
     const QString name = command.program.section(QLatin1Char('/'), -1);
     if (said.isEmpty()) {
@@ -52,24 +52,39 @@ struct Step {
     QString reason;
 };
 
-// Runs a command to its end; its standard output when it exits with 0 and printed no more than an
-// image can be. The user's selection has no time limit here: it ends with the drag, with Escape, or
-// with the application's watchdog ending this tool's process group (and with it the command).
-Step run(const ToolCommand& command, int limitMs) {
-    QProcess process;
-    endWithThisTool(process);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(command.program, command.arguments);
-    if (!process.waitForStarted()) {
-        return {std::nullopt, command.program + QStringLiteral(": ") + process.errorString()};
+ToolRequest requestFor(const ToolCommand& command, std::chrono::milliseconds limit) {
+    ToolRequest request;
+    request.program = command.program.toStdString();
+    for (const QString& argument : command.arguments) {
+        request.arguments.push_back(argument.toStdString());
     }
-    BoundedOutput result = collectBounded(process, limitMs, kMaxImageBytes);
-    if (!result.succeeded) {
-        return {std::nullopt, result.stopped ? command.program.section(QLatin1Char('/'), -1) +
-                                                   QStringLiteral(" ran too long or printed too much")
-                                             : lastWords(command, process)};
+    request.timeLimit = limit;
+    request.killGrace = kKillGrace;
+    // Ended with this tool by the program that runs it: a selector never stays on the screen.
+    request.sharesCallersGroup = true;
+    return request;
+}
+
+// Runs a command to its end; its standard output when it exits with 0 and printed no more than
+// `cap`. The user's selection has no time limit here: it ends with the drag, with Escape, or with the
+// application's watchdog ending this tool (and with it the command, which dies with its parent).
+Step run(const ToolCommand& command, std::chrono::milliseconds limit, std::size_t cap) {
+    ToolRequest request = requestFor(command, limit);
+    request.outputCap = cap;
+    request.errors = ToolRequest::Errors::separate;
+    ProcessGroupToolRunner runner;
+    const ToolResult result = runner.run(request);
+    const QString name = command.program.section(QLatin1Char('/'), -1);
+    if (!result.launched) {
+        return {std::nullopt, QString::fromStdString(result.error)};
     }
-    return {std::move(result.output), {}};
+    if (result.end != ToolEnd::exited) {
+        return {std::nullopt, name + QStringLiteral(": ") + QString::fromStdString(result.reason())};
+    }
+    if (result.exitCode != 0) {
+        return {std::nullopt, lastWords(command, result.errors)};
+    }
+    return {QByteArray::fromStdString(result.output), {}};
 }
 
 bool isPng(const QByteArray& bytes) {
@@ -84,7 +99,7 @@ struct Picture {
 };
 
 Picture captureArea(const CaptureBackend& backend) {
-    const Step selected = run(backend.select, -1);
+    const Step selected = run(backend.select, ToolRequest::untilStopped, ToolRequest::defaultOutputCap);
     if (!selected.output) {
         return {std::nullopt, true, selected.reason};
     }
@@ -98,7 +113,7 @@ Picture captureArea(const CaptureBackend& backend) {
     }
     ToolCommand capture = *backend.areaCapture;
     capture.arguments.replaceInStrings(QStringLiteral("%geometry"), area);
-    const Step captured = run(capture, kFullCaptureLimitMs);
+    const Step captured = run(capture, kFullCaptureLimit, kMaxImageBytes);
     return {captured.output, false, captured.reason};
 }
 
@@ -110,32 +125,28 @@ Picture takePicture(const CaptureBackend& backend, bool area) {
     if (area) {
         return captureArea(backend);
     }
-    const Step captured = run(backend.full, kFullCaptureLimitMs);
+    const Step captured = run(backend.full, kFullCaptureLimit, kMaxImageBytes);
     return {captured.output, false, captured.reason};
 }
 
 // The copying program hands the clipboard to a background process of its own; done only once the
 // clipboard offers the image, so that success means the picture can be pasted.
 bool offerOnClipboard(const CaptureBackend& backend, const QByteArray& png) {
-    // Not tied to this tool: a copying program stays behind to serve the clipboard, in a session of its
-    // own, so that the end of this tool's process group does not take the picture with it.
-    QProcess copy;
-    copy.setChildProcessModifier([] { ::setsid(); });
-    copy.setStandardOutputFile(QProcess::nullDevice());
-    copy.setStandardErrorFile(QProcess::nullDevice());
-    copy.start(backend.copy.program, backend.copy.arguments);
-    if (!copy.waitForStarted()) {
-        return false;
-    }
-    copy.write(png);
-    copy.closeWriteChannel();
-    if (!copy.waitForFinished(kFullCaptureLimitMs) || copy.exitStatus() != QProcess::NormalExit ||
-        copy.exitCode() != 0) {
+    // The copying program leaves a process of its own behind to serve the clipboard, which must
+    // outlive both the copying program and this tool.
+    ToolRequest copy = requestFor(backend.copy, kFullCaptureLimit);
+    copy.input = png.toStdString();
+    copy.leavesServer = true;
+    copy.sharesCallersGroup = false;
+    ProcessGroupToolRunner runner;
+    if (!runner.run(copy).succeeded()) {
         return false;
     }
     const QDeadlineTimer deadline(kClipboardWaitMs);
     while (!deadline.hasExpired()) {
-        const auto types = run(backend.clipboardTypes, kClipboardWaitMs).output;
+        const auto types = run(backend.clipboardTypes, std::chrono::milliseconds(kClipboardWaitMs),
+                               ToolRequest::defaultOutputCap)
+                               .output;
         if (types && types->split('\n').contains("image/png")) {
             return true;
         }

@@ -1,9 +1,8 @@
 #include "Ddcutil.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 
-#include "BoundedProcess.h"
+#include "process/ProcessGroupToolRunner.h"
 
 namespace corvantis {
 
@@ -11,9 +10,10 @@ namespace {
 
 // A detect over many buses can take several seconds; the caller bounds each request itself, so this
 // only keeps a forgotten tool from lingering.
-constexpr int kRunLimitMs = 30000;
-// More than any answer of ddcutil; an error text beyond it is cut, so the report stays readable.
-constexpr qsizetype kKeptOutputBytes = 16 * 1024;
+constexpr std::chrono::seconds kRunLimit{30};
+constexpr std::chrono::seconds kKillGrace{1};
+// More than any answer of ddcutil; one that prints more is broken, and its text would flood the report.
+constexpr std::size_t kOutputCap = 16 * 1024;
 
 }  // namespace
 
@@ -23,23 +23,26 @@ DdcutilRun Ddcutil::run(const QStringList& arguments) const {
         return {false,
                 QStringLiteral("ddcutil is not installed. Install the ddcutil package for DDC brightness.")};
     }
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    endWithThisTool(process);
-    process.start(path, arguments);
-    if (!process.waitForStarted()) {
-        return {false, QStringLiteral("ddcutil could not be started: %1").arg(process.errorString())};
+    ToolRequest request;
+    request.program = path.toStdString();
+    for (const QString& argument : arguments) {
+        request.arguments.push_back(argument.toStdString());
     }
-    const BoundedOutput result = collectBounded(process, kRunLimitMs, kKeptOutputBytes);
-    QString output = QString::fromUtf8(result.output).trimmed();
-    if (result.cut) {
-        return {false, output + QStringLiteral("\n[ddcutil printed more than 16 KiB; the rest was cut]")};
+    request.timeLimit = kRunLimit;
+    request.killGrace = kKillGrace;
+    request.outputCap = kOutputCap;
+    // Ended with this tool by the program that runs it, whatever ddcutil leaves behind.
+    request.sharesCallersGroup = true;
+    ProcessGroupToolRunner runner;
+    const ToolResult result = runner.run(request);
+    if (!result.launched) {
+        return {false,
+                QStringLiteral("ddcutil could not be started: %1").arg(QString::fromStdString(result.error))};
     }
-    if (result.stopped) {
-        return {false, QStringLiteral("ddcutil did not answer in time.")};
+    if (result.end != ToolEnd::exited) {
+        return {false, QStringLiteral("ddcutil: ") + QString::fromStdString(result.reason())};
     }
-    return {result.succeeded, output};
+    return {result.succeeded(), QString::fromUtf8(result.output).trimmed()};
 }
 
 QString Ddcutil::program() {

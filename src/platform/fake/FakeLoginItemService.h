@@ -15,7 +15,11 @@ class FakeLoginItemService : public LoginItemService {
     LoginItemStatus status() override { return current; }
     std::optional<std::string> registerItem() override;
     std::optional<std::string> unregisterItem() override;
-    void openSettings() override { ++settingsOpened; }
+    bool openSettings() override {
+        ++settingsOpened;
+        return canOpenSettings;
+    }
+    bool sessionStartsItems() const override { return startsItems; }
 
     LoginItemStatus current = LoginItemStatus::notRegistered;
     // State after a successful register; `requiresApproval` stands for a registry that asks the user.
@@ -25,6 +29,10 @@ class FakeLoginItemService : public LoginItemService {
 
     std::vector<std::string> calls;
     int settingsOpened = 0;
+    // False stands for a desktop without a file manager.
+    bool canOpenSettings = true;
+    // False stands for a session that starts no autostart entries (sway without a runner).
+    bool startsItems = true;
 };
 
 }  // namespace corvantis

@@ -4,20 +4,31 @@
 
 namespace corvantis {
 
-ToolResult FakeToolRunner::run(const std::string& program, const std::vector<std::string>& arguments,
-                               std::chrono::milliseconds, std::chrono::milliseconds) {
+ToolResult FakeToolRunner::run(const ToolRequest& request) {
     Answer answer;
     {
         std::lock_guard lock(mutex_);
-        calls_.push_back({program, arguments});
+        calls_.push_back({request.program, request.arguments});
         answer = answer_;
     }
     if (answer) {
-        return answer(program, arguments);
+        ToolResult result = answer(request.program, request.arguments);
+        // Answers say only whether the tool started; one that did ran to its end.
+        if (result.launched && result.end == ToolEnd::notStarted) {
+            result.end = ToolEnd::exited;
+        }
+        return result;
     }
     ToolResult notStarted;
     notStarted.error = "No such tool in tests";
     return notStarted;
+}
+
+std::unique_ptr<ToolWatch> FakeToolRunner::watch(ToolRequest request, std::function<void(std::string_view)>,
+                                                 std::function<void(const ToolResult&)>) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back({std::move(request.program), std::move(request.arguments)});
+    return std::make_unique<ToolWatch>();
 }
 
 void FakeToolRunner::setAnswer(Answer answer) {

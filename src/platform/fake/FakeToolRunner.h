@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,8 +21,10 @@ class FakeToolRunner : public ToolRunner {
         std::vector<std::string> arguments;
     };
 
-    ToolResult run(const std::string& program, const std::vector<std::string>& arguments,
-                   std::chrono::milliseconds terminateAfter, std::chrono::milliseconds killAfter) override;
+    ToolResult run(const ToolRequest& request) override;
+    // Watches nothing: the tool is recorded as called and never prints or ends.
+    std::unique_ptr<ToolWatch> watch(ToolRequest request, std::function<void(std::string_view)> output,
+                                     std::function<void(const ToolResult&)> ended) override;
 
     void setAnswer(Answer answer);
     std::vector<Call> calls() const;

@@ -31,7 +31,10 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     });
     ServiceTap* service = tap.get();
     platform->inputDevices = std::make_unique<ServiceDeviceInventory>(*service);
-    platform->permissions = std::make_unique<ServicePermissions>(*service);
+    auto permissions = std::make_unique<ServicePermissions>(*service);
+    // The same nodes the device list calls "held by another program".
+    permissions->setKeyboardHeldElsewhere([service] { return service->keyboardHeldElsewhere(); });
+    platform->permissions = std::move(permissions);
     platform->poster = std::make_unique<ServiceTypedPoster>(*service);
     platform->shortcuts = std::move(shortcuts);
     platform->tap = std::move(tap);

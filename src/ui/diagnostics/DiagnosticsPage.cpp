@@ -27,8 +27,8 @@ const QString explanation = QStringLiteral(
     "Monitoring shows key codes and modifier flags, including typed letters. It is off by default, stays in "
     "memory, and is never uploaded or saved. Events from this app are excluded.");
 const QString note = QStringLiteral(
-    "No device-level HID driver is installed. System-reserved shortcuts, firmware-only Fn, Touch ID, and "
-    "power keys may be unavailable. Do not record passwords.");
+    "No kernel driver of its own is installed. System-reserved shortcuts, firmware-only Fn, keys another "
+    "program grabs, and power keys may be unavailable. Do not record passwords.");
 const QString tapSymbol = QStringLiteral("dot.radiowaves.left.and.right");
 
 void makeSmall(QLabel* label) {
@@ -81,6 +81,8 @@ DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
     connect(&engine, &EventEngine::monitoringChanged, this, &DiagnosticsPage::showMonitoring);
     connect(&engine, &EventEngine::eventsChanged, this, &DiagnosticsPage::showEvents);
     connect(&engine, &EventEngine::runningChanged, this, &DiagnosticsPage::showTap);
+    connect(&engine, &EventEngine::runningChanged, this, &DiagnosticsPage::showEmpty);
+    connect(&engine, &EventEngine::statusChanged, this, &DiagnosticsPage::showEmpty);
     // The input service sends its list a moment after it is asked for; nodes come and go with what
     // the service can do, which the permissions follow.
     if (InputDeviceInventory* inventory = model_.platform().inputDevices.get()) {
@@ -93,6 +95,7 @@ DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
     connect(&model_, &AppModel::permissionsChanged, this, &DiagnosticsPage::showDevices);
     connect(&engine, &EventEngine::statusChanged, this, &DiagnosticsPage::showStatus);
     connect(&model_, &AppModel::permissionsChanged, this, &DiagnosticsPage::showSecureInput);
+    connect(&engine, &EventEngine::runningChanged, this, &DiagnosticsPage::showSecureInput);
     Theme::follow(this, [this] { showSecureInput(); });
     showMonitoring();
     showEvents();
@@ -178,10 +181,23 @@ void DiagnosticsPage::showMonitoring() {
     monitorSwitch_->update();
 }
 
+QString DiagnosticsPage::noTapText(const QString& status) {
+    return QStringLiteral(
+               "No key reaches the monitor while the keyboard tap is stopped, so an empty list says nothing "
+               "about your keys.\nWhy it is stopped: %1")
+        .arg(status);
+}
+
 void DiagnosticsPage::showEvents() {
     const QStringList& lines = model_.engine().events();
     list_->lines()->setLines(lines);
     box_->setCurrentWidget(lines.isEmpty() ? static_cast<QWidget*>(empty_) : list_);
+    showEmpty();
+}
+
+void DiagnosticsPage::showEmpty() {
+    const EventEngine& engine = model_.engine();
+    empty_->setText(engine.running() ? emptyText : noTapText(engine.status()));
 }
 
 void DiagnosticsPage::showTap() {
@@ -190,8 +206,13 @@ void DiagnosticsPage::showTap() {
 
 void DiagnosticsPage::showSecureInput() {
     const bool on = model_.secureInput();
+    // Only a tap that tries to grab can find a keyboard held by someone else.
+    const QString none =
+        model_.engine().running()
+            ? QStringLiteral("Keyboard grab by another program: none seen")
+            : QStringLiteral("Keyboard grab by another program: not known while the tap is stopped");
     secureInput_->setText(on ? QStringLiteral("Another program grabs the keyboard · events may be blocked")
-                             : QStringLiteral("Keyboard grab by another program: none seen"));
+                             : none);
     secureInput_->setStyleSheet(
         QStringLiteral("color: %1;").arg(Theme::css(on ? Theme::orange() : Theme::secondaryText())));
 }

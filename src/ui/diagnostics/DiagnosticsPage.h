@@ -25,6 +25,8 @@ class DiagnosticsPage : public QWidget {
     static inline const QString emptyText = QStringLiteral(
         "Enable monitoring, then press a key or an Fn combination.\nNo event means no remappable Linux "
         "keystroke at this tap.");
+    // In place of emptyText while no tap runs: then no key reaches the monitor, remappable or not.
+    static QString noTapText(const QString& status);
 
     DiagnosticsPage(AppModel& model, ContentView& window, QWidget* parent = nullptr);
 
@@ -41,6 +43,7 @@ class DiagnosticsPage : public QWidget {
     QWidget* buildEventBox();
     void showMonitoring();
     void showEvents();
+    void showEmpty();
     void showTap();
     void showSecureInput();
     void showStatus();

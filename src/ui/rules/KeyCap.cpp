@@ -2,6 +2,8 @@
 
 #include <QStyle>
 
+#include "widgets/Accessibility.h"
+
 namespace corvantis {
 
 KeyCap::KeyCap(const Trigger& trigger, const QString& title, QWidget* parent)
@@ -11,6 +13,9 @@ KeyCap::KeyCap(const Trigger& trigger, const QString& title, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setProperty("keycap", true);
     setProperty("highlighted", false);
+    // One key of the sheet is the chosen one: a screen reader hears which.
+    Accessibility::setRole(this, QAccessible::RadioButton);
+    Accessibility::setChecked(this, false);
     setMinimumWidth(38);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -21,6 +26,7 @@ void KeyCap::setHighlighted(bool highlighted) {
     }
     highlighted_ = highlighted;
     setProperty("highlighted", highlighted);
+    Accessibility::setChecked(this, highlighted);
     style()->unpolish(this);
     style()->polish(this);
 }

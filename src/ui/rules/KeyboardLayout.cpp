@@ -11,7 +11,7 @@ const std::vector<std::vector<std::int64_t>>& rows() {
         {48, 12, 13, 14, 15, 17, 16, 32, 34, 31, 35},
         {0, 1, 2, 3, 5, 4, 38, 40, 37, 36},
         {6, 7, 8, 9, 11, 45, 46, 43, 47, 44},
-        {49, 115, 119, 116, 121, 123, 125, 126, 124},
+        {49, 117, 115, 119, 116, 121, 123, 125, 126, 124},
     };
     return keyRows;
 }
@@ -28,10 +28,10 @@ std::span<const std::int64_t> mediaKeys() {
 
 std::span<const ModifierChip> chips() {
     static constexpr std::array<ModifierChip, 5> list{{
-        {"⌃ Control", 0x40000},
-        {"⌥ Option", 0x80000},
-        {"⇧ Shift", 0x20000},
-        {"⌘ Command", 0x100000},
+        {"Ctrl", 0x40000},
+        {"Alt", 0x80000},
+        {"Shift", 0x20000},
+        {"Super", 0x100000},
         {"Fn", 0x800000},
     }};
     return list;

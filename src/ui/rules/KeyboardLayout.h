@@ -11,7 +11,7 @@ namespace corvantis::KeyboardLayout {
 // Six rows, function keys first.
 const std::vector<std::vector<std::int64_t>>& rows();
 
-// Lone modifier taps, left and right told apart; 61 (right Option) makes a rightOption trigger.
+// Lone modifier taps, left and right told apart; 61 (right Alt) makes a rightOption trigger.
 std::span<const std::int64_t> modifierTaps();
 
 // Media keys by auxiliary type.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "rules/KeyCap.h"
+#include "rules/KeyGroup.h"
 #include "rules/KeyboardLayout.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
@@ -211,7 +212,7 @@ QWidget* RecorderSheet::buildPressTab() {
     headline_->setBold(true);
     column->addWidget(headline_);
     column->addWidget(
-        secondary(QStringLiteral("오른쪽 Command/Alt 등 보조키 하나를 지정하려면 혼자 눌렀다 놓으세요. "
+        secondary(QStringLiteral("오른쪽 Alt/Super 등 보조키 하나를 지정하려면 혼자 눌렀다 놓으세요. "
                                  "조합키는 함께 누르세요. Escape는 기록을 취소합니다."),
                   tab));
 
@@ -286,8 +287,10 @@ QWidget* RecorderSheet::buildPickTab() {
     auto* rows = new QVBoxLayout(keyboard);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(5);
+    // One Tab stop for the whole keyboard; the arrows move across it.
+    auto* keys = new KeyGroup(keyboard);
     for (const auto& codes : KeyboardLayout::rows()) {
-        rows->addWidget(buildKeyRow(codes));
+        rows->addWidget(buildKeyRow(codes, *keys));
     }
     column->addWidget(keyboard);
 
@@ -338,19 +341,22 @@ KeyCap* RecorderSheet::addKeyCap(const Trigger& trigger, const QString& title, Q
     return cap;
 }
 
-QWidget* RecorderSheet::buildKeyRow(const std::vector<std::int64_t>& codes) {
+QWidget* RecorderSheet::buildKeyRow(const std::vector<std::int64_t>& codes, KeyGroup& group) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
+    std::vector<KeyCap*> caps;
     for (std::int64_t code : codes) {
         KeyCap* cap = addKeyCap(Trigger(Trigger::Kind::key, code, modifiers_), keyTitle(code), row);
         cap->setObjectName(QStringLiteral("key_%1").arg(code));
         rowKeys_.push_back(cap);
+        caps.push_back(cap);
         // Every title fits; the space bar gets room like on a real keyboard.
         cap->setMinimumWidth(std::max(38, cap->fontMetrics().horizontalAdvance(cap->text()) + 18));
         layout->addWidget(cap, code == 49 ? 4 : 1);
     }
+    group.addRow(caps);
     return row;
 }
 
@@ -362,9 +368,17 @@ QWidget* RecorderSheet::buildGrid(const std::vector<KeyCap*>& caps) {
     // The sheet has a fixed width, so the adaptive column count is fixed too.
     const int available = sheetWidth - 2 * sheetMargin - 14;
     const int columns = std::max(1, (available + gridSpacing) / (gridMinimumColumn + gridSpacing));
+    // Each grid is one Tab stop too, walked with the arrows.
+    auto* group = new KeyGroup(grid);
+    std::vector<KeyCap*> row;
     for (std::size_t i = 0; i < caps.size(); ++i) {
         caps[i]->setParent(grid);
         layout->addWidget(caps[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+        row.push_back(caps[i]);
+        if (static_cast<int>(row.size()) == columns || i + 1 == caps.size()) {
+            group->addRow(row);
+            row.clear();
+        }
     }
     for (int c = 0; c < columns; ++c) {
         layout->setColumnStretch(c, 1);

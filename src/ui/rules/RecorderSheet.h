@@ -17,6 +17,7 @@ namespace corvantis {
 
 class IconText;
 class KeyCap;
+class KeyGroup;
 
 // The modal sheet in which the user picks one trigger, by pressing it while the engine records or by
 // clicking it on an on-screen keyboard. Nothing reaches the caller until "이 키로 설정".
@@ -52,7 +53,7 @@ class RecorderSheet : public QDialog {
     QWidget* buildStatusPanel();
     QWidget* buildPressTab();
     QWidget* buildPickTab();
-    QWidget* buildKeyRow(const std::vector<std::int64_t>& codes);
+    QWidget* buildKeyRow(const std::vector<std::int64_t>& codes, KeyGroup& group);
     QWidget* buildGrid(const std::vector<KeyCap*>& caps);
     QWidget* buildFooter();
     KeyCap* addKeyCap(const Trigger& trigger, const QString& title, QWidget* parent);

@@ -22,6 +22,8 @@
 #include "rules/TriggerTile.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
+#include "widgets/Accessibility.h"
+#include "widgets/DeletionQuestion.h"
 #include "widgets/Divider.h"
 #include "widgets/IconText.h"
 #include "widgets/ShownName.h"
@@ -62,8 +64,10 @@ RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std:
     setFocusPolicy(Qt::NoFocus);
 
     // The title and the "사용" switch stay in view above the scrolling part, so the switch is never
-    // scrolled away from the key and the action it depends on.
+    // scrolled away from the key and the action it depends on. Kept in the viewport's margins, they are
+    // children a scroll area would hide from a screen reader.
     header_ = buildHeader(this);
+    Accessibility::exposeAllChildren(this);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("ruleEditorContent"));
     auto* column = new QVBoxLayout(content);
@@ -126,6 +130,7 @@ QWidget* RuleEditor::sectionTitle(const QString& symbol, const QString& text, QW
     Theme::setPixmap(icon, symbol, Theme::accent, 17);
     auto* label = new QLabel(text, title);
     Theme::makeHeadline(label, 12);
+    Accessibility::makeHeading(label);
     row->addWidget(icon);
     row->addWidget(label);
     row->addStretch(1);
@@ -137,7 +142,9 @@ QWidget* RuleEditor::buildHeader(QWidget* parent) {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(QStringLiteral("규칙 편집"), header);
+    title->setObjectName(QStringLiteral("editorTitle"));
     Theme::makeHeadline(title, 16);
+    Accessibility::makeHeading(title);
     row->addWidget(title);
     row->addStretch(1);
     auto* switchLabel = new QLabel(QStringLiteral("사용"), header);
@@ -173,10 +180,10 @@ QWidget* RuleEditor::buildKeySection(QWidget* parent) {
     keyRow->addWidget(record, 0, Qt::AlignVCenter);
     column->addLayout(keyRow);
 
-    auto* caption = new QLabel(
-        QStringLiteral("좌우 Command·Option·Control·Shift 단독 탭도 선택할 수 있습니다. 권한 없이도 이 "
-                       "앱 안에서 설정할 수 있습니다."),
-        section);
+    auto* caption =
+        new QLabel(QStringLiteral("좌우 Super·Alt·Ctrl·Shift 단독 탭도 선택할 수 있습니다. 권한 없이도 이 "
+                                  "앱 안에서 설정할 수 있습니다."),
+                   section);
     Theme::makeCaption(caption, Theme::secondaryText);
     column->addWidget(caption);
     return section;
@@ -216,7 +223,21 @@ QWidget* RuleEditor::buildActionSection(QWidget* parent) {
     currentAction_ = new IconText(QStringLiteral("checkmark"), QString(), Theme::accentText, section);
     currentAction_->setObjectName(QStringLiteral("currentAction"));
     currentAction_->setBold(true);
-    column->addWidget(currentAction_);
+    // The action can be tried before the rule is switched on, without pressing its key anywhere.
+    tryButton_ = new QPushButton(QStringLiteral("시험 실행"), section);
+    tryButton_->setObjectName(QStringLiteral("tryButton"));
+    tryButton_->setToolTip(QStringLiteral("규칙을 켜지 않고 이 동작을 지금 한 번 실행합니다."));
+    // As small as the line it sits on, so the grid above keeps its room.
+    tryButton_->setProperty("link", true);
+    tryButton_->setCursor(Qt::PointingHandCursor);
+    QFont tryFont = tryButton_->font();
+    tryFont.setPointSizeF(9);
+    tryButton_->setFont(tryFont);
+    connect(tryButton_, &QPushButton::clicked, this, [this] { emit tryRequested(live()); });
+    auto* actionRow = new QHBoxLayout;
+    actionRow->addWidget(currentAction_, 1, Qt::AlignVCenter);
+    actionRow->addWidget(tryButton_, 0, Qt::AlignVCenter);
+    column->addLayout(actionRow);
 
     outputButton_ = new QPushButton(section);
     outputButton_->setObjectName(QStringLiteral("outputButton"));
@@ -247,13 +268,24 @@ QWidget* RuleEditor::buildFooter(QWidget* parent) {
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setProperty("destructive", true);
     Theme::setIcon(remove, QStringLiteral("trash"), Theme::red);
-    connect(remove, &QPushButton::clicked, this, [this] {
-        if (onDelete_) {
-            onDelete_();
-        }
-    });
+    connect(remove, &QPushButton::clicked, this, &RuleEditor::askToDelete);
     row->addWidget(remove, 0, Qt::AlignVCenter);
     return footer;
+}
+
+void RuleEditor::askToDelete() {
+    const QString name = shownName(live().name);
+    const DeletionQuestion question{
+        QStringLiteral("규칙을 삭제할까요?"),
+        (name.isEmpty() ? QStringLiteral("이름 없는 규칙이") : QStringLiteral("‘%1’ 규칙이").arg(name)) +
+            QStringLiteral(" 삭제됩니다. 되돌릴 수 없습니다."),
+        QStringLiteral("취소"), QStringLiteral("삭제")};
+    // The page may replace this editor while the question is open; the answer still reaches the page.
+    question.ask(this, [onDelete = onDelete_] {
+        if (onDelete) {
+            onDelete();
+        }
+    });
 }
 
 void RuleEditor::placeHeader() {
@@ -316,7 +348,8 @@ void RuleEditor::rebuildGrid() {
         QWidget::setTabOrder(previous, tile);
         previous = tile;
     }
-    QWidget::setTabOrder(previous, outputButton_);
+    QWidget::setTabOrder(previous, tryButton_);
+    QWidget::setTabOrder(tryButton_, outputButton_);
 }
 
 Rule RuleEditor::live() const {
@@ -345,7 +378,8 @@ void RuleEditor::setTrigger(const Trigger& trigger, bool output) {
     }
     store_.update(rule);
     store_.setNotice(output ? QStringLiteral("실행할 단축키를 저장했습니다.")
-                            : QStringLiteral("키를 저장했습니다. 동작을 선택하고 규칙을 켜세요."));
+                            : QStringLiteral("키를 저장했습니다. 동작을 선택하고 규칙을 켜세요."),
+                     Notice::Kind::success);
 }
 
 void RuleEditor::openSourceRecorder() {

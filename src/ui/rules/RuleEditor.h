@@ -51,6 +51,10 @@ class RuleEditor : public QScrollArea {
     void closeRecorder();
     RecorderSheet* recorder() const;
 
+  signals:
+    // "시험 실행": the rule's action, once, now, whether the rule is on or not.
+    void tryRequested(const Rule& rule);
+
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -64,6 +68,7 @@ class RuleEditor : public QScrollArea {
     void rebuildGrid();
     void placeHeader();
     void openRecorder(bool output);
+    void askToDelete();
 
     // The rule of the selected profile with this editor's id, or the editor's own copy.
     Rule live() const;
@@ -87,6 +92,7 @@ class RuleEditor : public QScrollArea {
     QGridLayout* gridLayout_ = nullptr;
     std::vector<ActionTile*> tiles_;
     IconText* currentAction_ = nullptr;
+    QPushButton* tryButton_ = nullptr;
     QPushButton* outputButton_ = nullptr;
     QLabel* hint_ = nullptr;
     IconText* conflictWarning_ = nullptr;

@@ -1,101 +1,222 @@
 #include "rules/RuleRow.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStringList>
-#include <QVBoxLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
 
 #include "rules/ActionLook.h"
 #include "theme/Icons.h"
-#include "theme/Theme.h"
 #include "widgets/Accessibility.h"
 #include "widgets/ShownName.h"
 
 namespace corvantis {
 
-RuleRow::RuleRow(QWidget* parent)
-    : QAbstractButton(parent),
-      icon_(new QLabel(this)),
-      name_(new QLabel(this)),
-      trigger_(new QLabel(this)),
-      action_(new QLabel(this)),
-      conflict_(new QLabel(QStringLiteral("Conflicting trigger · blocked"), this)) {
-    setObjectName(QStringLiteral("ruleRow"));
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    Accessibility::setRole(this, QAccessible::Button);
-    Accessibility::setSelected(this, false);
+namespace {
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 11, 12, 11);
-    row->setSpacing(10);
-    icon_->setFixedSize(18, 20);
-    icon_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    row->addWidget(icon_, 0, Qt::AlignTop);
+constexpr int sideMargin = 12;
+constexpr int verticalMargin = 11;
+constexpr QSize iconBox(18, 20);
+constexpr int iconPixels = 17;
+constexpr int iconGap = 10;
+constexpr int lineGap = 6;
+// What the row asks to be before the list gives it a width: the list is 230 to 310 wide.
+constexpr int preferredWidth = 260;
 
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(6);
-    name_->setObjectName(QStringLiteral("ruleRowName"));
-    Theme::makeHeadline(name_, 10);
-    trigger_->setObjectName(QStringLiteral("ruleRowTrigger"));
-    trigger_->setFont(Theme::monospace(9));
-    action_->setObjectName(QStringLiteral("ruleRowAction"));
-    conflict_->setObjectName(QStringLiteral("ruleRowConflict"));
-    for (QLabel* small : {trigger_, action_, conflict_}) {
-        if (small != trigger_) {
-            QFont font = small->font();
-            font.setPointSizeF(9);
-            small->setFont(font);
-        }
-    }
-    Theme::setTextColour(action_, Theme::secondaryText);
-    Theme::setTextColour(conflict_, Theme::red);
-    for (QLabel* label : {name_, trigger_, action_, conflict_}) {
-        label->setWordWrap(true);
-        lines->addWidget(label);
-    }
-    row->addLayout(lines, 1);
-    for (QLabel* label : {icon_, name_, trigger_, action_, conflict_}) {
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+const QString& noKeyText() {
+    static const QString text = QStringLiteral("키를 선택하세요");
+    return text;
 }
 
+QString triggerLabel(const Rule& rule) {
+    return rule.trigger ? QString::fromStdString(rule.trigger->label()) : noKeyText();
+}
+
+const char* symbolOf(bool enabled) {
+    return enabled ? "checkmark.circle.fill" : "circle";
+}
+
+QFont sized(QFont font, double pointSize, QFont::Weight weight = QFont::Normal) {
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+// Lines break between words, and inside a word longer than the row (a name without spaces), so that
+// nothing is drawn past the row's edge.
+QTextOption wrapping() {
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+}  // namespace
+
+// Breaks the shaped text into lines at `width`, each line on a whole pixel one leading below the last
+// (as a label's lines are), and returns the height.
+int RuleRow::layOut(Line& line, int width) {
+    QTextLayout& layout = line.layout;
+    if (!line.shaping) {
+        layout.beginLayout();
+        line.shaping = true;
+    } else {
+        layout.clearLayout();
+    }
+    qreal bottom = -line.leading;
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+        row.setLineWidth(std::max(1, width));
+        bottom = std::ceil(bottom + line.leading);
+        row.setPosition(QPointF(0, bottom));
+        bottom += row.ascent() + row.descent();
+    }
+    return static_cast<int>(std::ceil(std::max<qreal>(bottom, 0)));
+}
+
+RuleRow::RuleRow(QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(QStringLiteral("ruleRow"));
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    Accessibility::setRole(this, QAccessible::Button);
+    Accessibility::setSelected(this, false);
+    lines_[nameLine].colour = Theme::primaryText;
+    lines_[conflictLine].colour = Theme::red;
+    for (Line& line : lines_) {
+        line.layout.setTextOption(wrapping());
+        // Drawing would otherwise drop the glyphs, and the next width would shape the text again.
+        line.layout.setCacheEnabled(true);
+    }
+    setLine(conflictLine, QStringLiteral("Conflicting trigger · blocked"), sized(font(), 9));
+}
+
+RuleRow::~RuleRow() = default;
+
 QString RuleRow::describe(const Rule& rule, bool conflicting) {
-    QStringList parts{
-        rule.trigger ? QString::fromStdString(rule.trigger->label()) : QStringLiteral("키를 선택하세요"),
-        ActionLook::title(rule.action), rule.enabled ? QStringLiteral("켜짐") : QStringLiteral("꺼짐")};
+    QStringList parts{triggerLabel(rule), ActionLook::title(rule.action),
+                      rule.enabled ? QStringLiteral("켜짐") : QStringLiteral("꺼짐")};
     if (conflicting) {
         parts << QStringLiteral("Conflicting trigger · blocked");
     }
     return parts.join(QStringLiteral(" · "));
 }
 
-void RuleRow::setContents(const Rule& rule, bool conflicting, bool selected) {
-    id_ = rule.id;
+QString RuleRow::symbol() const {
+    return QString::fromLatin1(symbolOf(shown_.enabled));
+}
+
+int RuleRow::nameLineCount() const {
+    lineHeight(nameLine, textWidth(width()));
+    return lines_[nameLine].layout.lineCount();
+}
+
+bool RuleRow::setContents(const Rule& rule, bool conflicting, bool selected) {
+    const bool first = !filled_;
+    if (!first && rule == shown_ && conflicting == conflicting_ && selected == selected_) {
+        return false;
+    }
+    const bool measuresChanged = first || rule.name != shown_.name || rule.trigger != shown_.trigger ||
+                                 rule.action != shown_.action || conflicting != conflicting_;
+    if (first || rule.id != shown_.id) {
+        setProperty("ruleId", QString::fromStdString(rule.id.toString()));
+    }
+    filled_ = true;
+    shown_ = rule;
+    conflicting_ = conflicting;
     selected_ = selected;
-    setProperty("ruleId", QString::fromStdString(rule.id.toString()));
-    icon_->setPixmap(rule.enabled
-                         ? Icons::pixmap(QStringLiteral("checkmark.circle.fill"), Theme::accent(), 17)
-                         : Icons::pixmap(QStringLiteral("circle"), Theme::secondaryText(), 17));
-    icon_->setProperty("symbol",
-                       rule.enabled ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"));
-    name_->setText(shownName(rule.name));
-    trigger_->setText(rule.trigger ? QString::fromStdString(rule.trigger->label())
-                                   : QStringLiteral("키를 선택하세요"));
-    // Key labels line up in a monospaced face; the Korean placeholder reads better in the text face.
-    // Set through the style sheet: a plain setFont() after polishing does not stick on styled labels.
-    trigger_->setStyleSheet(
-        QStringLiteral("color: %1; font-family: %2; font-size: 9pt;")
-            .arg(Theme::css(Theme::secondaryText()),
-                 rule.trigger ? QStringLiteral("'DejaVu Sans Mono', monospace") : Theme::cssTextFamilies()));
-    action_->setText(ActionLook::title(rule.action));
-    conflict_->setVisible(conflicting);
-    setAccessibleName(name_->text());
+    if (measuresChanged) {
+        restyleLines();
+        setAccessibleName(nameText());
+        updateGeometry();
+    }
     setAccessibleDescription(describe(rule, conflicting));
     Accessibility::setSelected(this, selected);
-    updateGeometry();
     update();
+    return true;
+}
+
+void RuleRow::restyleLines() {
+    const QFont base = font();
+    setLine(nameLine, shownName(shown_.name), sized(base, 10, QFont::DemiBold));
+    // Key labels line up in a monospaced face; the Korean placeholder reads better in the text face.
+    setLine(triggerLine, triggerLabel(shown_), shown_.trigger ? Theme::monospace(9) : sized(base, 9));
+    setLine(actionLine, ActionLook::title(shown_.action), sized(base, 9));
+    setLine(conflictLine, lines_[conflictLine].text, sized(base, 9));
+    forgetHeights();
+}
+
+void RuleRow::setLine(LineIndex index, const QString& text, const QFont& font) {
+    Line& line = lines_[index];
+    if (line.text == text && line.layout.font() == font) {
+        return;
+    }
+    if (line.shaping) {
+        line.layout.endLayout();
+        line.shaping = false;
+    }
+    line.text = text;
+    line.layout.setText(text);
+    line.layout.setFont(font);
+    line.leading = QFontMetricsF(font).leading();
+    line.width = -1;
+}
+
+void RuleRow::forgetHeights() {
+    heights_.fill({-1, 0});
+    nextHeight_ = 0;
+}
+
+int RuleRow::shownLines() const {
+    return conflicting_ ? lineCount : conflictLine;
+}
+
+int RuleRow::textWidth(int rowWidth) {
+    return rowWidth - 2 * sideMargin - iconBox.width() - iconGap;
+}
+
+int RuleRow::lineHeight(LineIndex index, int width) const {
+    Line& line = lines_[index];
+    if (line.width != width) {
+        line.height = layOut(line, width);
+        line.width = width;
+    }
+    return line.height;
+}
+
+int RuleRow::heightForWidth(int width) const {
+    for (const auto& [known, height] : heights_) {
+        if (known == width) {
+            return height;
+        }
+    }
+    const int text = textWidth(width);
+    int lines = -lineGap;
+    for (int i = 0; i < shownLines(); ++i) {
+        lines += lineHeight(static_cast<LineIndex>(i), text) + lineGap;
+    }
+    const int height = std::max(lines, iconBox.height()) + 2 * verticalMargin;
+    heights_[nextHeight_] = {width, height};
+    nextHeight_ = (nextHeight_ + 1) % static_cast<int>(heights_.size());
+    return height;
+}
+
+QSize RuleRow::sizeHint() const {
+    return {preferredWidth, heightForWidth(preferredWidth)};
+}
+
+QSize RuleRow::minimumSizeHint() const {
+    return {2 * sideMargin + iconBox.width() + iconGap + 40, 2 * verticalMargin + iconBox.height()};
+}
+
+void RuleRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        restyleLines();
+        updateGeometry();
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 void RuleRow::paintEvent(QPaintEvent*) {
@@ -110,6 +231,22 @@ void RuleRow::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
     }
     painter.drawRoundedRect(box, 10, 10);
+
+    const QPixmap icon =
+        Icons::pixmap(symbol(), shown_.enabled ? Theme::accent() : Theme::secondaryText(), iconPixels);
+    const QSize iconShown = icon.deviceIndependentSize().toSize();
+    painter.drawPixmap(sideMargin + (iconBox.width() - iconShown.width()) / 2, verticalMargin, icon);
+
+    const int left = sideMargin + iconBox.width() + iconGap;
+    const int text = textWidth(width());
+    qreal top = verticalMargin;
+    for (int i = 0; i < shownLines(); ++i) {
+        const auto index = static_cast<LineIndex>(i);
+        const int height = lineHeight(index, text);
+        painter.setPen(lines_[index].colour());
+        lines_[index].layout.draw(&painter, QPointF(left, top));
+        top += height + lineGap;
+    }
     if (hasFocus()) {
         Theme::paintFocusRing(painter, QRectF(rect()), 10);
     }

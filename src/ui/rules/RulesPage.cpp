@@ -4,11 +4,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AppModel.h"
 #include "EventEngine.h"
 #include "RulePolicy.h"
 #include "Store.h"
@@ -23,7 +25,8 @@ namespace corvantis {
 namespace {
 
 constexpr int partSpacing = 18;
-enum BodyIndex { emptyIndex, listIndex };
+// Rows brought up to date in one turn of the event loop, after those in view.
+constexpr std::size_t rowBatch = 24;
 enum EditorIndex { placeholderIndex, editorIndex };
 
 QPushButton* prominent(const QString& text, QWidget* parent) {
@@ -39,15 +42,28 @@ RulesPage::RulesPage(ContentView& window, QWidget* parent) : QWidget(parent), wi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 20, 28, 20);
     column->setSpacing(partSpacing);
-    column->addWidget(buildHeader());
+    header_ = buildHeader();
+    column->addWidget(header_);
+    // Its two states, the empty one and the list beside the editor, are each built when first shown.
     body_ = new QStackedWidget(this);
-    body_->insertWidget(emptyIndex, buildEmptyState());
-    body_->insertWidget(listIndex, buildRulesAndEditor());
     column->addWidget(body_, 1);
+
+    laterRows_ = new QTimer(this);
+    laterRows_->setSingleShot(true);
+    laterRows_->setInterval(0);
+    connect(laterRows_, &QTimer::timeout, this, &RulesPage::refreshLaterRows);
 
     connect(&window_.store(), &Store::configChanged, this, &RulesPage::redraw);
     connect(&window_, &ContentView::selectedChanged, this, &RulesPage::redraw);
-    Theme::follow(this, [this] { redraw(); });
+    Theme::follow(this, [this] {
+        redraw();
+        // Rows look their colours up as they paint.
+        list_->widget()->update();
+    });
+    // At the size it shows in, so that the rows made at once are those in view.
+    if (parentWidget()) {
+        resize(parentWidget()->size());
+    }
     redraw();
 }
 
@@ -130,6 +146,8 @@ QWidget* RulesPage::buildRulesAndEditor() {
     list_->setMaximumWidth(310);
     list_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* rows = new QWidget(list_);
+    // Growing or shrinking with the list repaints only what it uncovers, not every row.
+    rows->setAttribute(Qt::WA_StaticContents);
     rowsLayout_ = new QVBoxLayout(rows);
     rowsLayout_->setContentsMargins(0, 0, 4, 0);
     rowsLayout_->setSpacing(8);
@@ -168,6 +186,7 @@ void RulesPage::addRule() {
 }
 
 void RulesPage::revealSelectedRow() {
+    refreshRows(current_, window_.store().rules().size());
     // Once the list has laid out the new row.
     QTimer::singleShot(0, this, [this] {
         for (RuleRow* row : rows_) {
@@ -184,49 +203,146 @@ void RulesPage::revealSelectedRow() {
 }
 
 void RulesPage::redraw() {
-    const Profile profile = window_.store().profile();
-    count_->setText(QStringLiteral("규칙 %1개").arg(profile.rules.size()));
-    body_->setCurrentIndex(profile.rules.empty() ? emptyIndex : listIndex);
-    showRows();
-    showEditor();
-    orderTabStops();
+    const std::vector<Rule>& rules = window_.store().rules();
+    const QString count = QStringLiteral("규칙 %1개").arg(rules.size());
+    if (count_->text() != count) {
+        count_->setText(count);
+    }
+    if (rules.empty()) {
+        if (!emptyState_) {
+            emptyState_ = buildEmptyState();
+            body_->addWidget(emptyState_);
+        }
+        body_->setCurrentWidget(emptyState_);
+    } else {
+        if (!rulesAndEditor_) {
+            rulesAndEditor_ = buildRulesAndEditor();
+            body_->addWidget(rulesAndEditor_);
+        }
+        body_->setCurrentWidget(rulesAndEditor_);
+    }
+    if (rulesAndEditor_) {
+        showRows();
+        showEditor();
+    }
 }
 
-void RulesPage::orderTabStops() {
+void RulesPage::showRows() {
+    dropRowsOfDeletedRules();
+    const std::size_t wanted = window_.store().rules().size();
+    while (rows_.size() > wanted) {
+        delete rows_.back();
+        rows_.pop_back();
+    }
+    // Another profile's list starts at its top, and so only its first rows are shown at once.
+    const Uuid profile = window_.store().config().selectedProfile;
+    if (profile != shownProfile_) {
+        shownProfile_ = profile;
+        list_->verticalScrollBar()->setValue(0);
+    }
+    current_ = 0;
+    refreshRowsInView();
+    if (current_ < wanted) {
+        refreshLater();
+    }
+}
+
+// A deleted rule takes its row along, so that the rows after it need not all show another rule.
+void RulesPage::dropRowsOfDeletedRules() {
+    const std::vector<Rule>& rules = window_.store().rules();
+    for (std::size_t i = 0; i < rows_.size() && i < rules.size();) {
+        if (rows_[i]->ruleId() != rules[i].id && i + 1 < rows_.size() &&
+            rows_[i + 1]->ruleId() == rules[i].id) {
+            delete rows_[i];
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+// The rows above the list's bottom edge, by their own heights at the list's width. Before the page is
+// first shown its nested parts have no size yet: the list's height is then what the page leaves below
+// its header, and its width the widest it may be, which makes a row more than the view holds rather
+// than one fewer. Once shown, one row more than the view holds is made, for Tab to go to.
+void RulesPage::refreshRowsInView() {
+    const bool shown = list_->isVisible();
+    const QMargins page = layout()->contentsMargins();
+    const int height =
+        shown ? list_->viewport()->height()
+              : this->height() - page.top() - page.bottom() - header_->sizeHint().height() - partSpacing;
+    const int bottom = list_->verticalScrollBar()->value() + height;
+    const QMargins margins = rowsLayout_->contentsMargins();
+    const int width =
+        (shown ? list_->viewport()->width() : list_->maximumWidth()) - margins.left() - margins.right();
+    const std::size_t wanted = window_.store().rules().size();
+    int top = 0;
+    while (current_ < wanted && top < bottom) {
+        refreshRows(current_, current_ + 1);
+        top += rows_[current_ - 1]->heightForWidth(width) + rowsLayout_->spacing();
+    }
+    if (shown) {
+        refreshRows(current_, current_ + 1);
+    }
+}
+
+// After the window's first picture, which the rows out of view would only hold back.
+void RulesPage::refreshLater() {
+    if (window_.painted()) {
+        laterRows_->start();
+    } else {
+        connect(&window_, &ContentView::firstPainted, laterRows_, qOverload<>(&QTimer::start),
+                static_cast<Qt::ConnectionType>(Qt::UniqueConnection | Qt::SingleShotConnection));
+    }
+}
+
+void RulesPage::refreshRows(std::size_t from, std::size_t to) {
+    const std::vector<Rule>& rules = window_.store().rules();
+    to = std::min(to, rules.size());
+    const std::size_t firstNew = rows_.size();
+    const std::optional<Uuid>& selected = window_.selected();
+    for (std::size_t i = from; i < to; ++i) {
+        RuleRow* row = i < rows_.size() ? rows_[i] : makeRow();
+        row->setContents(rules[i], RulePolicy::conflicts(rules[i], rules), selected == rules[i].id);
+    }
+    current_ = std::max(current_, to);
+    if (rows_.size() > firstNew) {
+        chainTabStops(firstNew);
+    }
+}
+
+RuleRow* RulesPage::makeRow() {
+    auto* row = new RuleRow(list_->widget());
+    connect(row, &RuleRow::clicked, this, [this, row] {
+        window_.engine().cancelRecord();
+        window_.setSelected(row->ruleId());
+    });
+    rowsLayout_->insertWidget(static_cast<int>(rows_.size()), row);
+    rows_.push_back(row);
+    return row;
+}
+
+void RulesPage::refreshLaterRows() {
+    refreshRows(current_, current_ + rowBatch);
+    if (current_ < window_.store().rules().size()) {
+        laterRows_->start();
+    }
+}
+
+void RulesPage::chainTabStops(std::size_t firstNewRow) {
     // Rows and editors made after the window would otherwise come last, behind the footer.
-    QWidget* previous = addButton_;
-    for (RuleRow* row : rows_) {
-        QWidget::setTabOrder(previous, row);
-        previous = row;
+    QWidget* previous = firstNewRow == 0 ? addButton_ : rows_[firstNewRow - 1];
+    for (std::size_t i = firstNewRow; i < rows_.size(); ++i) {
+        QWidget::setTabOrder(previous, rows_[i]);
+        previous = rows_[i];
     }
     if (editor_) {
         QWidget::setTabOrder(previous, editor_);
     }
 }
 
-void RulesPage::showRows() {
-    const std::vector<Rule> rules = window_.store().profile().rules;
-    while (rows_.size() > rules.size()) {
-        delete rows_.back();
-        rows_.pop_back();
-    }
-    while (rows_.size() < rules.size()) {
-        auto* row = new RuleRow(list_->widget());
-        connect(row, &RuleRow::clicked, this, [this, row] {
-            window_.engine().cancelRecord();
-            window_.setSelected(row->ruleId());
-        });
-        rowsLayout_->insertWidget(static_cast<int>(rows_.size()), row);
-        rows_.push_back(row);
-    }
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        rows_[i]->setContents(rules[i], RulePolicy::conflicts(rules[i], rules),
-                              window_.selected() == rules[i].id);
-    }
-}
-
 void RulesPage::showEditor() {
-    const std::vector<Rule> rules = window_.store().profile().rules;
+    const std::vector<Rule>& rules = window_.store().rules();
     const std::optional<Uuid>& selected = window_.selected();
     auto found =
         selected ? std::find_if(rules.begin(), rules.end(), [&](const Rule& r) { return r.id == *selected; })
@@ -244,8 +360,12 @@ void RulesPage::showEditor() {
     const Uuid id = found->id;
     editor_ = new RuleEditor(
         *found, window_.store(), window_.engine(), [this, id] { deleteRule(id); }, editorColumn_);
+    connect(editor_, &RuleEditor::tryRequested, this, [this](const Rule& rule) {
+        window_.model().runner().run(rule, window_.store().config().settings);
+    });
     editorColumn_->insertWidget(editorIndex, editor_);
     editorColumn_->setCurrentIndex(editorIndex);
+    QWidget::setTabOrder(rows_.empty() ? addButton_ : static_cast<QWidget*>(rows_.back()), editor_);
 }
 
 void RulesPage::dropEditor() {

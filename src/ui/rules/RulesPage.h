@@ -9,6 +9,7 @@
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QVBoxLayout;
 
 namespace corvantis {
@@ -33,20 +34,35 @@ class RulesPage : public QWidget {
     QWidget* buildRulesAndEditor();
     void addRule();
     void revealSelectedRow();
-    void orderTabStops();
     void redraw();
     void showRows();
+    // Brings rows [from, to) up to the rules, making the rows that do not exist yet.
+    void refreshRows(std::size_t from, std::size_t to);
+    void dropRowsOfDeletedRules();
+    RuleRow* makeRow();
+    // Rows in view are brought up to date at once; the rest follow, a batch per turn of the event loop.
+    void refreshRowsInView();
+    void refreshLater();
+    void refreshLaterRows();
+    void chainTabStops(std::size_t firstNewRow);
     void showEditor();
     void dropEditor();
     void deleteRule(const Uuid& id);
 
     ContentView& window_;
+    QWidget* header_ = nullptr;
     QLabel* count_ = nullptr;
     QWidget* addButton_ = nullptr;
     QStackedWidget* body_ = nullptr;
+    QWidget* emptyState_ = nullptr;
+    QWidget* rulesAndEditor_ = nullptr;
     QScrollArea* list_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
     std::vector<RuleRow*> rows_;
+    // Rows [0, current_) show the rules as they are; the others are brought up to date later.
+    std::size_t current_ = 0;
+    Uuid shownProfile_;
+    QTimer* laterRows_ = nullptr;
     QStackedWidget* editorColumn_ = nullptr;
     QWidget* placeholder_ = nullptr;
     QPointer<RuleEditor> editor_;

@@ -23,6 +23,8 @@
 #include "settings/SourcePicker.h"
 #include "shell/ContentView.h"
 #include "theme/Theme.h"
+#include "widgets/Accessibility.h"
+#include "widgets/DeletionQuestion.h"
 #include "widgets/LazyTextSelection.h"
 #include "widgets/ShownName.h"
 #include "widgets/ToggleSwitch.h"
@@ -169,6 +171,8 @@ SettingsGroup* SettingsPage::buildStepsGroup() {
     volume_->setRange(1, volumeSliderSteps);
     volume_->setSingleStep(1);
     volume_->setPageStep(10);
+    // Read as the percentage the field beside it shows, not as the slider's position in tenths.
+    Accessibility::setValueScale(volume_, 10.0, 1, QStringLiteral("%"));
     volumeLabel->setBuddy(volume_);
     connect(volume_, &QSlider::valueChanged, this, &SettingsPage::volumeMoved);
     volumeRow->addWidget(volume_, 1);
@@ -219,10 +223,17 @@ SettingsGroup* SettingsPage::buildSourcesGroup() {
     sourcesLoading_->setText(QStringLiteral("Loading input sources…"));
     sourcesLoading_->setObjectName(QStringLiteral("sourcesLoading"));
     sourcesLoading_->setVisible(false);
+    noSources_ = smallLabel(group->box(), Theme::orange);
+    noSources_->setObjectName(QStringLiteral("noSourcesLine"));
+    noSources_->setText(
+        QStringLiteral("No keyboard layout or input method answered. Add an English layout and a Korean "
+                       "(Hangul) input method in your desktop's keyboard settings, fcitx5 or IBus."));
+    noSources_->setVisible(false);
     connect(&model_.runner(), &ActionRunner::inputSourcesListed, this, &SettingsPage::sourcesListed);
     group->body()->addWidget(english_);
     group->body()->addWidget(korean_);
     group->body()->addWidget(sourcesLoading_);
+    group->body()->addWidget(noSources_);
     group->addCaption(sourcesCaption);
     return group;
 }
@@ -262,7 +273,11 @@ SettingsGroup* SettingsPage::buildMonitorGroup() {
 }
 
 QWidget* SettingsPage::buildFileRow() {
-    auto* line = new QWidget(this);
+    auto* block = new QWidget(this);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* line = new QWidget(block);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
@@ -279,7 +294,15 @@ QWidget* SettingsPage::buildFileRow() {
     reveal->setObjectName(QStringLiteral("revealButton"));
     connect(reveal, &QPushButton::clicked, this, [this] { model_.revealFile(model_.store().url()); });
     row->addWidget(reveal);
-    return line;
+    column->addWidget(line);
+    // Where the file is, whether or not a file manager can show it.
+    auto* path = smallLabel(block, Theme::secondaryText);
+    path->setObjectName(QStringLiteral("settingsFilePath"));
+    path->setText(
+        QStringLiteral("Settings file: %1").arg(QString::fromStdString(model_.store().url().string())));
+    LazyTextSelection::enable(path, Qt::TextSelectableByMouse);
+    column->addWidget(path);
+    return block;
 }
 
 QWidget* SettingsPage::buildProfileRow() {
@@ -297,7 +320,7 @@ QWidget* SettingsPage::buildProfileRow() {
     deleteProfile_ = new QPushButton(QStringLiteral("Delete profile"), line);
     deleteProfile_->setObjectName(QStringLiteral("deleteProfileButton"));
     deleteProfile_->setProperty("destructive", true);
-    connect(deleteProfile_, &QPushButton::clicked, this, &SettingsPage::deleteProfile);
+    connect(deleteProfile_, &QPushButton::clicked, this, [this] { deleteProfile(); });
     row->addWidget(deleteProfile_);
     return line;
 }
@@ -363,6 +386,7 @@ void SettingsPage::showSources() {
         korean_->showLoading(settings.koreanSource);
     }
     sourcesLoading_->setVisible(model_.runner().listingInputSources());
+    noSources_->setVisible(sources_ && sources_->empty());
 }
 
 void SettingsPage::showMonitors() {
@@ -429,10 +453,37 @@ void SettingsPage::nameEdited(const QString& text) {
     });
 }
 
+namespace {
+
+QString profileDeletionText(const Profile& profile) {
+    const QString name = QStringLiteral("“%1”").arg(shownName(profile.name));
+    const std::size_t rules = profile.rules.size();
+    if (rules == 0) {
+        return name + QStringLiteral(" will be deleted. It holds no rules.");
+    }
+    return name +
+           (rules == 1 ? QStringLiteral(" and its rule will be deleted.")
+                       : QStringLiteral(" and its %1 rules will be deleted.").arg(rules)) +
+           QStringLiteral(" This cannot be undone.");
+}
+
+}  // namespace
+
 void SettingsPage::deleteProfile() {
     model_.engine().cancelRecord();
-    const Uuid doomed = model_.store().config().selectedProfile;
+    // The profile is the one shown when the button was pressed, whatever is selected by the answer.
+    const Profile doomed = model_.store().profile();
+    const DeletionQuestion question{QStringLiteral("Delete profile?"), profileDeletionText(doomed),
+                                    QStringLiteral("Cancel"), QStringLiteral("Delete")};
+    question.ask(this, [this, id = doomed.id] { deleteProfile(id); });
+}
+
+void SettingsPage::deleteProfile(const Uuid& doomed) {
+    model_.engine().cancelRecord();
     const auto& profiles = model_.store().config().profiles;
+    if (std::none_of(profiles.begin(), profiles.end(), [&](const Profile& p) { return p.id == doomed; })) {
+        return;
+    }
     const auto remaining =
         std::find_if(profiles.begin(), profiles.end(), [&](const Profile& p) { return p.id != doomed; });
     if (remaining == profiles.end()) {

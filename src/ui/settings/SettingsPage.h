@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "InputSourceInfo.h"
+#include "Uuid.h"
 
 class QLabel;
 class QLineEdit;
@@ -66,7 +67,9 @@ class SettingsPage : public QWidget {
 
     void volumeMoved(int tenths);
     void nameEdited(const QString& text);
+    // Asks first; only the answer deletes.
     void deleteProfile();
+    void deleteProfile(const Uuid& doomed);
 
     AppModel& model_;
     ContentView& window_;
@@ -83,6 +86,7 @@ class SettingsPage : public QWidget {
     SourcePicker* english_ = nullptr;
     SourcePicker* korean_ = nullptr;
     QLabel* sourcesLoading_ = nullptr;
+    QLabel* noSources_ = nullptr;
     // The sources as last listed; none until the first list arrives.
     std::optional<std::vector<InputSourceInfo>> sources_;
 

@@ -5,7 +5,26 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "Settings.h"
+
 namespace corvantis {
+
+namespace {
+
+// The two stored defaults are identifiers of no Linux framework: they stand for the US layout and the
+// Hangul engine of whichever framework runs, and are named so.
+QString missingName(const std::string& id) {
+    const Settings defaults;
+    if (id == defaults.englishSource) {
+        return QStringLiteral("English (US) layout, the default");
+    }
+    if (id == defaults.koreanSource) {
+        return QStringLiteral("Korean (Hangul) input method, the default");
+    }
+    return QString::fromStdString(id);
+}
+
+}  // namespace
 
 SourcePicker::SourcePicker(const QString& title, QWidget* parent)
     : QWidget(parent), menu_(new QComboBox(this)) {
@@ -42,7 +61,7 @@ void SourcePicker::showSources(const std::vector<InputSourceInfo>& sources, cons
     const bool installed = std::any_of(sources.begin(), sources.end(),
                                        [&](const InputSourceInfo& s) { return s.id == selection; });
     if (!installed) {
-        menu_->addItem(QStringLiteral("Missing: ") + QString::fromStdString(selection),
+        menu_->addItem(QStringLiteral("Missing: ") + missingName(selection),
                        QString::fromStdString(selection));
     }
     menu_->setCurrentIndex(menu_->findData(QString::fromStdString(selection)));

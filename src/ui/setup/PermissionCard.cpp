@@ -8,6 +8,7 @@
 
 #include "theme/PermissionSymbols.h"
 #include "theme/Theme.h"
+#include "widgets/Accessibility.h"
 #include "widgets/WrappedLabel.h"
 
 namespace corvantis {
@@ -20,7 +21,10 @@ constexpr int iconSize = 30;
 
 PermissionCard::PermissionCard(const QString& title, const QString& detail, bool granted,
                                std::function<void()> request, QWidget* parent)
-    : Card(parent), icon_(new QLabel(this)), button_(new QPushButton(this)), request_(std::move(request)) {
+    : Card(parent), icon_(new QLabel(this)), request_(std::move(request)) {
+    // One group per permission, named after it, so that its button is not a lone "Grant access".
+    Accessibility::setRole(this, QAccessible::Grouping);
+    setAccessibleName(title);
     hideOutline();
     Theme::follow(this, [this] { paintIcon(); });
     setRadius(12);
@@ -45,7 +49,10 @@ PermissionCard::PermissionCard(const QString& title, const QString& detail, bool
     texts->addWidget(detailLabel);
     row->addLayout(texts, 1);
 
+    // Made after the texts: a screen reader, like Tab, meets the title before the button.
+    button_ = new QPushButton(this);
     button_->setObjectName(QStringLiteral("permissionButton"));
+    button_->setAccessibleDescription(title);
     connect(button_, &QPushButton::clicked, this, [this] {
         if (request_) {
             request_();
@@ -64,6 +71,7 @@ void PermissionCard::setGranted(bool granted) {
     granted_ = granted;
     paintIcon();
     icon_->setProperty("symbol", symbol());
+    icon_->setAccessibleName(granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"));
     button_->setText(granted ? QStringLiteral("Open settings") : QStringLiteral("Grant access"));
 }
 

@@ -28,7 +28,7 @@ class PermissionCard : public Card {
     void paintIcon();
 
     QLabel* icon_;
-    QPushButton* button_;
+    QPushButton* button_ = nullptr;
     std::function<void()> request_;
     bool granted_ = false;
 };

@@ -163,8 +163,28 @@ QStringList routePackages(const CaptureRoute& route, const DesktopSession& sessi
     return route.packages;
 }
 
-PrivacyHelp screenCapture(const DesktopSession& session) {
+// What is left to say about a permission the session has: that nothing is left to do.
+PrivacyHelp alreadyGranted(const QString& title, const QString& purpose, const QString& covered) {
+    PrivacyHelp help;
+    help.title = title;
+    help.steps = {purpose, covered};
+    return help;
+}
+
+PrivacyHelp grantedScreenCapture(const CaptureRoute& route, const DesktopSession& session) {
+    return alreadyGranted(
+        QStringLiteral("Screen Recording"),
+        QStringLiteral("Screenshots to the clipboard need a capture program of the desktop session."),
+        QStringLiteral("Granted: everything this %1 session captures with is installed (%2). Screenshot "
+                       "rules can run now; nothing is left to install.")
+            .arg(session.name(), route.packages.join(QStringLiteral(", "))));
+}
+
+PrivacyHelp screenCapture(const DesktopSession& session, bool granted) {
     const CaptureRoute route = CaptureRoute::forSession(session);
+    if (granted && route.kind != CaptureRoute::Kind::none) {
+        return grantedScreenCapture(route, session);
+    }
     PrivacyHelp help;
     help.title = QStringLiteral("Screen Recording");
     help.steps = {
@@ -182,22 +202,33 @@ PrivacyHelp screenCapture(const DesktopSession& session) {
 }  // namespace
 
 PrivacyHelp PrivacyHelp::forAnchor(const QString& anchor, const QString& installPrefix,
-                                   const DesktopSession& session, RemoteRouter::State service) {
+                                   const DesktopSession& session, RemoteRouter::State service, bool granted) {
     if (anchor == QStringLiteral("Privacy_ScreenCapture")) {
-        return screenCapture(session);
+        return screenCapture(session, granted);
     }
     const bool typingHelp = anchor == QStringLiteral("Privacy_Accessibility");
     const QString title = typingHelp ? QStringLiteral("Typing") : QStringLiteral("Input service");
+    const QString purpose = typingHelp
+                                ? QStringLiteral(
+                                      "The input service replaces keys and sends shortcuts through its "
+                                      "virtual keyboard for your session.")
+                                : QStringLiteral(
+                                      "Corvantis's input service (corvantisd) reads the keyboards and "
+                                      "types for your session; Corvantis itself never opens them.");
+    if (granted) {
+        return alreadyGranted(
+            title, purpose,
+            QStringLiteral("Granted: the input service does this for your session, so nothing is "
+                           "left to do. If keys still pass unchanged, press %1.")
+                .arg(retry));
+    }
     if (isRefusal(service)) {
         return refused(title, service);
     }
     if (typingHelp && isConnected(service)) {
         return typing(title);
     }
-    return startService(title,
-                        QStringLiteral("Corvantis's input service (corvantisd) reads the keyboards and types "
-                                       "for your session; Corvantis itself never opens them."),
-                        installPrefix);
+    return startService(title, purpose, installPrefix);
 }
 
 QString PrivacyHelp::runningPrefix() {

@@ -23,10 +23,12 @@ struct PrivacyHelp {
     // "Privacy_ScreenCapture"; an unknown anchor gets the input service's steps, which are what the key
     // mapping needs. `installPrefix` is the folder that holds bin/ of this installation; under
     // `packagePrefix` the service is the package's. `service` is what the input service last said.
-    // The screen-recording steps are those of the session's capture route (CaptureRoute).
+    // The screen-recording steps are those of the session's capture route (CaptureRoute). A permission
+    // already `granted` gets no steps to take, only what it covers.
     static PrivacyHelp forAnchor(const QString& anchor, const QString& installPrefix,
                                  const DesktopSession& session,
-                                 RemoteRouter::State service = RemoteRouter::State::unavailable);
+                                 RemoteRouter::State service = RemoteRouter::State::unavailable,
+                                 bool granted = false);
     // The install prefix of the running program: the parent of the folder holding the executable.
     static QString runningPrefix();
 };

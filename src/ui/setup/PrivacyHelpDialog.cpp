@@ -53,9 +53,14 @@ PrivacyHelpDialog::PrivacyHelpDialog(const PrivacyHelp& help, QWidget* parent) :
     column->addWidget(commands_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    auto* copy = buttons->addButton(QStringLiteral("Copy commands"), QDialogButtonBox::ActionRole);
-    copy->setObjectName(QStringLiteral("copyCommandsButton"));
-    connect(copy, &QPushButton::clicked, this, &PrivacyHelpDialog::copyCommands);
+    if (help.commands.isEmpty()) {
+        // Nothing to run: no empty box, and nothing to copy.
+        commands_->hide();
+    } else {
+        auto* copy = buttons->addButton(QStringLiteral("Copy commands"), QDialogButtonBox::ActionRole);
+        copy->setObjectName(QStringLiteral("copyCommandsButton"));
+        connect(copy, &QPushButton::clicked, this, &PrivacyHelpDialog::copyCommands);
+    }
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addStretch(1);
     column->addWidget(buttons);

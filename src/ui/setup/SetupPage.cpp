@@ -32,7 +32,7 @@ const QString conflictsBody = QStringLiteral(
     "Rules apply to every keyboard; the event tap does not tell the physical devices apart. Pause "
     "overlapping mappings in keyd, input-remapper, Solaar, or other utilities yourself. Corvantis does not "
     "change their settings. Duplicate enabled triggers in a profile are blocked. Another program that grabs "
-    "the keyboard may block events. Emergency pause is Control + Shift + Command + Escape; the tray-icon "
+    "the keyboard may block events. Emergency pause is Ctrl+Shift+Super+Escape; the tray-icon "
     "Pause also works.");
 const QString installationNote = QStringLiteral(
     "Install the package, or start the source tree with scripts/run.sh: either way the keyboards are read "
@@ -121,6 +121,13 @@ QWidget* SetupPage::buildStartRow() {
     return line;
 }
 
+bool SetupPage::granted(const QString& anchor) const {
+    if (anchor == screenRecordingAnchor) {
+        return model_.screenRecording();
+    }
+    return anchor == inputMonitoringAnchor ? model_.inputMonitoring() : model_.accessibility();
+}
+
 void SetupPage::showPermissions() {
     accessibility_->setGranted(model_.accessibility());
     inputMonitoring_->setGranted(model_.inputMonitoring());
@@ -138,7 +145,8 @@ void SetupPage::showHelp(const QString& anchor) {
     RemoteRouter* service = model_.platform().tap->remoteRouter();
     helpDialog_ = new PrivacyHelpDialog(
         PrivacyHelp::forAnchor(anchor, PrivacyHelp::runningPrefix(), DesktopSession::current(),
-                               service ? service->state() : RemoteRouter::State::unavailable),
+                               service ? service->state() : RemoteRouter::State::unavailable,
+                               granted(anchor)),
         window());
     helpDialog_->setAttribute(Qt::WA_DeleteOnClose);
     helpDialog_->open();

@@ -34,6 +34,7 @@ class SetupPage : public QWidget {
     void showPermissions();
     void showStatus();
     void showHelp(const QString& anchor);
+    bool granted(const QString& anchor) const;
 
     AppModel& model_;
     PermissionCard* accessibility_ = nullptr;

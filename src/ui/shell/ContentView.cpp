@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -217,6 +219,12 @@ void ContentView::showEvent(QShowEvent* event) {
         return;
     }
     model_.start();
+    // A window opened again starts at the top of its pages, as a new one would.
+    for (QWidget* page : built_) {
+        if (auto* area = qobject_cast<QScrollArea*>(page)) {
+            area->verticalScrollBar()->setValue(0);
+        }
+    }
     // Decided before the first paint, so the page the window opens on is the only one built.
     setPage(engine().running() ? page_ : setupPage);
 }
@@ -224,6 +232,18 @@ void ContentView::showEvent(QShowEvent* event) {
 void ContentView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     model_.setWindowShown(false);
+    if (!event->spontaneous()) {
+        // Closed: what the footer said belonged to that visit. News that comes while the window is
+        // away (a rule's action failing from the tray) is what the next opening shows.
+        store().setNotice(QString());
+    }
+}
+
+// The monitor's lines are keystrokes typed anywhere: once the window is closed to the tray, nobody
+// will read them.
+void ContentView::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    engine().setEvents({});
 }
 
 void ContentView::paintEvent(QPaintEvent* event) {

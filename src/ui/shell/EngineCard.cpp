@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "EventEngine.h"
+#include "KeyVocabulary.h"
 #include "Store.h"
+#include "Trigger.h"
 #include "shell/ContentView.h"
 #include "theme/Theme.h"
 #include "widgets/IconText.h"
@@ -32,8 +34,11 @@ EngineCard::EngineCard(ContentView& window, QWidget* parent)
     status_->setObjectName(QStringLiteral("engineStatus"));
     status_->setBold(true);
     column->addWidget(status_);
-    auto* caption =
-        new WrappedLabel(QStringLiteral("Applies to all keyboards.\nEmergency pause: ⌃⇧⌘Esc"), this);
+    // Spelt as every key label is, so that it reads like the keys the recorder shows.
+    const Trigger emergency(Trigger::Kind::key, KeyCode::escape, emergencyModifiers);
+    auto* caption = new WrappedLabel(QStringLiteral("Applies to all keyboards.\nEmergency pause: ") +
+                                         QString::fromStdString(emergency.label()),
+                                     this);
     Theme::makeCaption(caption, Theme::secondaryText);
     column->addWidget(caption);
     button_->setObjectName(QStringLiteral("engineButton"));

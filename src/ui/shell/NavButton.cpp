@@ -4,6 +4,7 @@
 
 #include "theme/Icons.h"
 #include "theme/Theme.h"
+#include "widgets/Accessibility.h"
 
 namespace corvantis {
 
@@ -12,6 +13,9 @@ NavButton::NavButton(const QString& page, const QString& label, const QString& s
     setObjectName(QStringLiteral("nav_%1").arg(page));
     setText(label);
     setAccessibleName(label);
+    // The sidebar's entries are the window's pages; the one shown is the selected one.
+    Accessibility::setRole(this, QAccessible::PageTab);
+    Accessibility::setChecked(this, false);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -19,6 +23,7 @@ NavButton::NavButton(const QString& page, const QString& label, const QString& s
 void NavButton::setCurrent(bool current) {
     if (current_ != current) {
         current_ = current;
+        Accessibility::setChecked(this, current);
         update();
     }
 }

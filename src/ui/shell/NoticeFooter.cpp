@@ -15,27 +15,59 @@
 
 namespace corvantis {
 
-NoticeFooter::NoticeFooter(Store& store, QWidget* parent) : QWidget(parent), text_(new WrappedLabel(this)) {
+NoticeFooter::NoticeFooter(Store& store, QWidget* parent)
+    : QWidget(parent), store_(store), icon_(new QLabel(this)), text_(new WrappedLabel(this)) {
     setObjectName(QStringLiteral("noticeFooter"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(28, 9, 28, 9);
     row->setSpacing(8);
-    auto* icon = new QLabel(this);
-    Theme::setPixmap(icon, QStringLiteral("info.circle"), Theme::accent, 15);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
+    icon_->setObjectName(QStringLiteral("noticeIcon"));
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
     text_->setObjectName(QStringLiteral("noticeLabel"));
     LazyTextSelection::enable(text_, Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->setCursor(Qt::IBeamCursor);
     QFont font = text_->font();
     font.setPointSizeF(9);
     text_->setFont(font);
-    Theme::setTextColour(text_, Theme::secondaryText);
     text_->setWordWrap(true);
     text_->setMinimumWidth(1);
     text_->installEventFilter(this);
     row->addWidget(text_, 1);
     connect(&store, &Store::noticeChanged, this, &NoticeFooter::showNotice);
+    Theme::follow(this, [this] { showKind(); });
     showNotice(store.notice());
+}
+
+namespace {
+
+struct KindLook {
+    const char* symbol;
+    Theme::Role icon;
+    Theme::Role text;
+    const char* name;
+};
+
+KindLook lookOf(Notice::Kind kind) {
+    switch (kind) {
+        case Notice::Kind::success:
+            return {"checkmark.circle", Theme::green, Theme::secondaryText, "Done"};
+        case Notice::Kind::failure:
+            return {"exclamationmark.triangle.fill", Theme::red, Theme::red, "Failed"};
+        case Notice::Kind::info:
+            break;
+    }
+    return {"info.circle", Theme::accent, Theme::secondaryText, "Information"};
+}
+
+}  // namespace
+
+void NoticeFooter::showKind() {
+    const KindLook look = lookOf(store_.noticeKind());
+    icon_->setPixmap(Icons::pixmap(QString::fromLatin1(look.symbol), look.icon(), 15));
+    // The icon is how a screen reader tells a failure from a success, as the eye does.
+    icon_->setAccessibleName(QString::fromLatin1(look.name));
+    icon_->setVisible(!notice_.isEmpty());
+    Theme::setTextInk(text_, look.text());
 }
 
 QString NoticeFooter::fitted(const QString& text, const QFont& font, int width) {
@@ -72,6 +104,7 @@ QString NoticeFooter::fitted(const QString& text, const QFont& font, int width) 
 
 void NoticeFooter::showNotice(const QString& notice) {
     notice_ = notice;
+    showKind();
     fit();
 }
 

@@ -11,7 +11,7 @@ class Store;
 
 // The status line of the whole program, the same on every page. A long notice wraps over up to three
 // lines; beyond that the last line ends in "…" and the whole text is the tooltip. The text can be
-// selected.
+// selected. Its icon says what sort of news it is: an information, a success, or (in red) a failure.
 class NoticeFooter : public QWidget {
     Q_OBJECT
 
@@ -31,8 +31,11 @@ class NoticeFooter : public QWidget {
 
   private:
     void showNotice(const QString& notice);
+    void showKind();
     void fit();
 
+    Store& store_;
+    QLabel* icon_;
     QLabel* text_;
     QString notice_;
 };

@@ -7,6 +7,7 @@
 #include "Version.h"
 #include "shell/ContentView.h"
 #include "theme/Theme.h"
+#include "widgets/Accessibility.h"
 #include "widgets/WrappedLabel.h"
 
 namespace corvantis {
@@ -19,6 +20,7 @@ PageHeader::PageHeader(ContentView& window, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     title_->setObjectName(QStringLiteral("pageTitle"));
+    Accessibility::makeHeading(title_);
     QFont titleFont = title_->font();
     titleFont.setPixelSize(28);
     titleFont.setWeight(QFont::Bold);

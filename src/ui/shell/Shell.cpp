@@ -5,15 +5,27 @@
 #include <QSystemTrayIcon>
 
 #include "AppModel.h"
+#include "EventEngine.h"
 #include "Store.h"
 #include "shell/ContentView.h"
-#include "theme/Icons.h"
+#include "shell/TrayArrival.h"
 #include "theme/Theme.h"
+#include "theme/TrayBadge.h"
 
 namespace corvantis {
 
+TrayPlace TrayPlace::desktop() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    // Asked without Qt's own question, whose first answer Qt keeps for the life of the process: a "no"
+    // before the panel's watcher came would keep the item off the StatusNotifier tray for good.
+    return {bus, [bus] { return TrayArrival::watcherPresent(bus); }};
+}
+
 Shell::Shell(AppModel& model, ContentView& window, QObject* parent)
-    : QObject(parent), model_(model), window_(&window), menu_(new QMenu) {
+    : Shell(model, window, TrayPlace::desktop(), parent) {}
+
+Shell::Shell(AppModel& model, ContentView& window, TrayPlace place, QObject* parent)
+    : QObject(parent), model_(model), window_(&window), place_(std::move(place)), menu_(new QMenu) {
     menu_->setObjectName(QStringLiteral("trayMenu"));
     pauseEntry_ = menu_->addAction(QString());
     pauseEntry_->setObjectName(QStringLiteral("trayPauseEntry"));
@@ -37,6 +49,9 @@ Shell::Shell(AppModel& model, ContentView& window, QObject* parent)
     // Closing the window hides it; the tap and the tray item stay.
     QApplication::setQuitOnLastWindowClosed(false);
     connect(&model_.store(), &Store::pausedChanged, this, &Shell::redrawPauseEntry);
+    connect(&model_.store(), &Store::pausedChanged, this, &Shell::redrawTrayItem);
+    connect(&model_.engine(), &EventEngine::runningChanged, this, &Shell::redrawTrayItem);
+    Theme::follow(this, [this] { redrawTrayItem(); });
     redrawPauseEntry();
 }
 
@@ -49,21 +64,52 @@ void Shell::placeTrayItem() {
         return;
     }
     placed_ = true;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        window_->showApplicationMenu();
+    if (place_.available && place_.available()) {
+        makeTrayItem();
         return;
     }
+    // Pausing and quitting stay at hand in the window until a tray comes.
+    window_->showApplicationMenu();
+    arrival_ = new TrayArrival(place_.bus, this);
+    connect(arrival_, &TrayArrival::mayHaveArrived, this, [this] {
+        if (!tray_ && place_.available && place_.available()) {
+            makeTrayItem();
+        }
+    });
+}
+
+void Shell::makeTrayItem() {
+    if (arrival_) {
+        arrival_->deleteLater();
+        arrival_ = nullptr;
+    }
     tray_ = new QSystemTrayIcon(this);
-    tray_->setToolTip(QStringLiteral("Corvantis"));
     tray_->setContextMenu(menu_);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) {
             showWindow();
         }
     });
-    const QIcon fallback = Icons::icon(QStringLiteral("keyboard"), Theme::primaryText());
-    tray_->setIcon(QIcon::fromTheme(Icons::themeName(QStringLiteral("keyboard")), fallback));
+    redrawTrayItem();
     tray_->show();
+}
+
+TrayBadge::State Shell::trayState() const {
+    if (!model_.engine().running()) {
+        return TrayBadge::State::needsSetup;
+    }
+    return model_.store().paused() ? TrayBadge::State::paused : TrayBadge::State::active;
+}
+
+void Shell::redrawTrayItem() {
+    if (!tray_) {
+        return;
+    }
+    // A badge of its own colour rather than the desktop's keyboard icon in the window's text colour,
+    // which nearly vanished on a dark panel and looked the same whatever the state.
+    const TrayBadge::State state = trayState();
+    tray_->setIcon(TrayBadge::icon(state));
+    tray_->setToolTip(TrayBadge::toolTip(state));
 }
 
 bool Shell::trayShown() const {

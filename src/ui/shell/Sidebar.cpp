@@ -120,11 +120,14 @@ QWidget* Sidebar::buildNewProfileRow() {
     add->setIconSize(QSize(14, 14));
     add->setFixedSize(32, 32);
     add->setStyleSheet(QStringLiteral("QPushButton { padding: 0; }"));
-    connect(add, &QPushButton::clicked, this, [this] {
+    auto create = [this] {
         const QString typed = newProfile_->text();
         newProfile_->clear();
         window_.createProfile(typed);
-    });
+    };
+    connect(add, &QPushButton::clicked, this, create);
+    // Return in the field does what the button beside it does, as in every name field of the desktop.
+    connect(newProfile_, &QLineEdit::returnPressed, this, create);
     row->addWidget(add);
     return line;
 }

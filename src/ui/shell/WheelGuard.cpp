@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -38,19 +39,51 @@ void WheelGuard::takeNoFocusFromWheel(QWidget* widget) {
     }
 }
 
+namespace {
+
+constexpr char keyboardFocusKey[] = "corvantisKeyboardFocus";
+
+bool byKeyboard(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
+// The window losing and regaining the focus, or a control's own popup opening, is no new choice of
+// control: the way the focus came stays what it was.
+bool keepsHowItCame(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+bool WheelGuard::focusedByKeyboard(const QWidget* widget) {
+    return widget->hasFocus() && widget->property(keyboardFocusKey).toBool();
+}
+
 bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Wheel && event->type() != QEvent::Polish) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Wheel && type != QEvent::Polish && type != QEvent::FocusIn &&
+        type != QEvent::FocusOut) {
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !guards(widget)) {
         return false;
     }
-    if (event->type() == QEvent::Polish) {
+    if (type == QEvent::Polish) {
         takeNoFocusFromWheel(widget);
         return false;
     }
-    if (widget->hasFocus()) {
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!keepsHowItCame(reason)) {
+            widget->setProperty(keyboardFocusKey, type == QEvent::FocusIn && byKeyboard(reason));
+        }
+        return false;
+    }
+    // A click leaves the focus on the control, so focus alone says nothing of where the user is:
+    // only a control reached with the keyboard is the one they are working.
+    if (focusedByKeyboard(widget)) {
         return false;
     }
     for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {

@@ -6,8 +6,9 @@ class QWidget;
 
 namespace corvantis {
 
-// Pickers, steppers and sliders inside a scrolling page take the mouse wheel only while they have the
-// focus; otherwise the wheel scrolls the page around them, so scrolling never edits a setting.
+// Pickers, steppers and sliders take the mouse wheel only while they have a focus the user gave them
+// with the keyboard (Tab, a mnemonic); clicked or not, they otherwise leave the wheel to the page
+// around them, so scrolling never edits a setting.
 class WheelGuard : public QObject {
     Q_OBJECT
 
@@ -16,6 +17,8 @@ class WheelGuard : public QObject {
     static void install();
     // Whether a widget is one of the value controls the guard protects.
     static bool guards(const QWidget* widget);
+    // Whether the wheel may change it: it has the focus, and the keyboard brought it there.
+    static bool focusedByKeyboard(const QWidget* widget);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

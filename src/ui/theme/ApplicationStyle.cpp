@@ -1,5 +1,8 @@
 #include "theme/ApplicationStyle.h"
 
+#include <QComboBox>
+#include <QStyledItemDelegate>
+
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -13,6 +16,14 @@ QIcon ApplicationStyle::standardIcon(StandardPixmap icon, const QStyleOption* op
         return Icons::icon(QStringLiteral("chevron.down"), Theme::primaryText());
     }
     return QProxyStyle::standardIcon(icon, option, widget);
+}
+
+void ApplicationStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    auto* picker = qobject_cast<QComboBox*>(widget);
+    if (picker && !qobject_cast<QStyledItemDelegate*>(picker->itemDelegate())) {
+        picker->setItemDelegate(new QStyledItemDelegate(picker));
+    }
 }
 
 }  // namespace corvantis

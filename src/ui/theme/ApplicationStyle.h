@@ -8,6 +8,8 @@ namespace corvantis {
 // style builds that icon from a picture it does not ship, and looking for it makes Qt load every
 // image-format plugin (GIF, ICO, JPEG and the libraries behind them, half a megabyte) when the window
 // adds its application menu, for a button that a bar with one menu never shows.
+// Every picker's list is drawn by the plain item delegate: the menu-like one of the base style sizes its
+// rows from the style's menu metrics and its list from the sheet's, which left each list a row short.
 class ApplicationStyle : public QProxyStyle {
     Q_OBJECT
 
@@ -17,6 +19,8 @@ class ApplicationStyle : public QProxyStyle {
 
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override;
 };
 
 }  // namespace corvantis

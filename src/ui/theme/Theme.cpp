@@ -103,6 +103,12 @@ QColor strongOutline() {
 QColor switchTrack() {
     return pick(0xd4d5db, 0x4a4b52);
 }
+QColor controlOutline() {
+    return pick(0x86878f, 0x80818a);
+}
+QColor ringOnAccent() {
+    return pick(0x0a1a40, 0xc9d8ff);
+}
 QColor faintFill() {
     return isDark() ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12);
 }
@@ -178,6 +184,29 @@ std::vector<TextPair> textPairs() {
     };
 }
 
+std::vector<TextPair> markPairs() {
+    const QColor ring = accent();
+    std::vector<TextPair> pairs;
+    for (const auto& [name, background] :
+         {std::pair{QStringLiteral("window"), windowBackground()},
+          std::pair{QStringLiteral("sidebar and cards"), controlBackground()},
+          std::pair{QStringLiteral("fields and tiles"), surface()},
+          std::pair{QStringLiteral("engine card"), cardFill()}}) {
+        pairs.push_back({QStringLiteral("focus ring on ") + name, ring, background});
+        pairs.push_back({QStringLiteral("off switch's edge on ") + name, controlOutline(), background});
+        pairs.push_back({QStringLiteral("on switch on ") + name, accent(), background});
+    }
+    pairs.push_back({QStringLiteral("focus ring of a prominent button against the page"), ringOnAccent(),
+                     windowBackground()});
+    pairs.push_back({QStringLiteral("focus ring of a prominent button against its fill"), ringOnAccent(),
+                     prominentFill()});
+    // Off, the track is the surface's colour: the knob's edge stands out on it and on the white knob.
+    pairs.push_back({QStringLiteral("off switch's knob edge on its track"), controlOutline(), surface()});
+    pairs.push_back(
+        {QStringLiteral("off switch's knob edge on the knob"), controlOutline(), QColor(Qt::white)});
+    return pairs;
+}
+
 void paintFocusRing(QPainter& painter, const QRectF& box, double radius) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -236,6 +265,7 @@ QPushButton[link="true"] {
 QPushButton[link="true"]:focus { border: 2px solid %ACCENT%; padding: 0px 0px; }
 QComboBox {
   background: %SURFACE%; border: 1px solid %SEP%; border-radius: 7px; padding: 5px 9px; min-height: 18px;
+  combobox-popup: 0;
 }
 QComboBox:hover { border-color: %STRONG%; }
 QComboBox:focus { border: 2px solid %ACCENT%; padding: 4px 8px; }
@@ -243,8 +273,10 @@ QComboBox::drop-down { border: none; width: 22px; }
 QComboBox::down-arrow { image: url(:/icons/%CHEVRON%); width: 12px; height: 12px; }
 QComboBox QAbstractItemView {
   background: %SURFACE%; border: 1px solid %SEP%; selection-background-color: %ACCENT_SOFT%;
-  selection-color: %PRIMARY%; outline: none;
+  selection-color: %PRIMARY%; outline: none; padding: 3px;
 }
+QComboBox QAbstractItemView::item { padding: 5px 8px; border-radius: 5px; }
+QComboBox QAbstractItemView::item:selected { background: %ACCENT_SOFT%; color: %PRIMARY%; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: %STRONG%; border-radius: 3px; min-height: 30px; }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
@@ -254,7 +286,7 @@ QSlider:horizontal { min-height: 24px; }
 QSlider::groove:horizontal { height: 4px; background: %TRACK%; border-radius: 2px; }
 QSlider::sub-page:horizontal { background: %ACCENT%; border-radius: 2px; }
 QSlider::handle:horizontal {
-  background: %SURFACE%; border: 1px solid %STRONG%; width: 16px; margin: -7px 0; border-radius: 9px;
+  background: %SURFACE%; border: 1px solid %OUTLINE%; width: 16px; margin: -7px 0; border-radius: 9px;
 }
 QSlider::handle:horizontal:focus { border: 3px solid %ACCENT%; width: 14px; }
 QPushButton[keycap="true"] {
@@ -286,7 +318,6 @@ QPushButton[segment="left"]:checked:focus, QPushButton[segment="right"]:checked:
   border: 2px solid %RING_ON_ACCENT%;
 }
 )");
-    QColor ringOnAccent = isDark() ? accent().lighter(160) : accent().lighter(150);
     const std::pair<const char*, QColor> values[] = {
         {"%PRIMARY%", primaryText()},
         {"%SURFACE%", surface()},
@@ -302,7 +333,8 @@ QPushButton[segment="left"]:checked:focus, QPushButton[segment="right"]:checked:
         {"%ACCENT_TEXT%", accentText()},
         {"%PROMINENT_HOVER%", prominentFill().darker(112)},
         {"%PROMINENT%", prominentFill()},
-        {"%RING_ON_ACCENT%", ringOnAccent},
+        {"%RING_ON_ACCENT%", ringOnAccent()},
+        {"%OUTLINE%", controlOutline()},
         {"%ACCENT%", accent()},
         {"%RED%", red()},
     };

@@ -52,6 +52,11 @@ QColor cardFill();
 QColor separator();
 QColor strongOutline();
 QColor switchTrack();
+// The edge of an off switch and of a slider's handle: at least 3:1 against every surface they sit on.
+QColor controlOutline();
+// The focus ring where the control itself is filled with the accent (prominent buttons, the chosen
+// segment): the accent ring would vanish against that fill.
+QColor ringOnAccent();
 // A faint wash over the window (hovered navigation entries, the version badge).
 QColor faintFill();
 
@@ -94,6 +99,9 @@ struct TextPair {
     QColor background;
 };
 std::vector<TextPair> textPairs();
+// Every colour that marks a control's edge or state (focus rings, switches, the slider's handle) with
+// the colours beside it, for the non-text check (3:1).
+std::vector<TextPair> markPairs();
 
 QFont monospace(int pointSize, QFont::Weight weight = QFont::Normal);
 // The interface face at a given size, with its family list (our face, then the CJK system faces).

@@ -1,9 +1,12 @@
 #include "widgets/Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QVariant>
+#include <cmath>
 
 namespace corvantis::Accessibility {
 
@@ -12,6 +15,42 @@ namespace {
 constexpr char roleKey[] = "corvantisAccessibleRole";
 constexpr char checkedKey[] = "corvantisAccessibleChecked";
 constexpr char selectedKey[] = "corvantisAccessibleSelected";
+constexpr char allChildrenKey[] = "corvantisAccessibleAllChildren";
+constexpr char scaleKey[] = "corvantisAccessibleScale";
+constexpr char decimalsKey[] = "corvantisAccessibleDecimals";
+constexpr char suffixKey[] = "corvantisAccessibleSuffix";
+
+// A slider told in the unit it stands for.
+class ScaledSlider : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit ScaledSlider(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                                   : QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) {
+            return QString::number(unit(slider()->value()), 'f', widget()->property(decimalsKey).toInt()) +
+                   widget()->property(suffixKey).toString();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QVariant currentValue() const override { return unit(slider()->value()); }
+    void setCurrentValue(const QVariant& value) override {
+        slider()->setValue(static_cast<int>(std::lround(value.toDouble() * scale())));
+    }
+    QVariant maximumValue() const override { return unit(slider()->maximum()); }
+    QVariant minimumValue() const override { return unit(slider()->minimum()); }
+    QVariant minimumStepSize() const override { return unit(slider()->singleStep()); }
+
+  private:
+    QAbstractSlider* slider() const { return static_cast<QAbstractSlider*>(widget()); }
+    double scale() const { return widget()->property(scaleKey).toDouble(); }
+    double unit(int position) const { return position / scale(); }
+};
 
 // A widget with a role of our choosing; buttons can be pressed and pickers opened from the reader.
 class ControlAccessible : public QAccessibleWidget {
@@ -28,6 +67,8 @@ class ControlAccessible : public QAccessibleWidget {
         if (kind == QAccessible::Name && text.isEmpty()) {
             if (const auto* button = qobject_cast<const QAbstractButton*>(widget())) {
                 text = button->text();
+            } else if (const auto* label = qobject_cast<const QLabel*>(widget())) {
+                text = label->text();
             }
         }
         return text;
@@ -98,6 +139,13 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     if (!widget) {
         return nullptr;
     }
+    if (widget->property(scaleKey).isValid() && qobject_cast<QAbstractSlider*>(widget)) {
+        return new ScaledSlider(widget);
+    }
+    if (widget->property(allChildrenKey).toBool()) {
+        // The plain widget interface lists every child widget, the margins' included.
+        return new QAccessibleWidget(widget, QAccessible::Client);
+    }
     const QVariant role = widget->property(roleKey);
     if (role.isValid()) {
         return new ControlAccessible(widget, static_cast<QAccessible::Role>(role.toInt()));
@@ -134,6 +182,29 @@ void setRole(QWidget* widget, QAccessible::Role role) {
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
         }
     }
+}
+
+// Forgets an interface made before the widget asked for one of ours.
+void dropCachedInterface(QWidget* widget) {
+    if (QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(widget)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
+    }
+}
+
+void exposeAllChildren(QWidget* scrollArea) {
+    scrollArea->setProperty(allChildrenKey, true);
+    dropCachedInterface(scrollArea);
+}
+
+void setValueScale(QWidget* slider, double scale, int decimals, const QString& suffix) {
+    slider->setProperty(scaleKey, scale);
+    slider->setProperty(decimalsKey, decimals);
+    slider->setProperty(suffixKey, suffix);
+    dropCachedInterface(slider);
+}
+
+void makeHeading(QLabel* label) {
+    setRole(label, QAccessible::Heading);
 }
 
 void setChecked(QWidget* widget, bool checked) {

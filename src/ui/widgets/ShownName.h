@@ -3,12 +3,14 @@
 #include <QString>
 #include <string>
 
+#include "DocumentLimits.h"
+
 namespace corvantis {
 
 // The user's file may hold names of any length (only imports are bounded). Laying out a name of
 // 100 KB costs the window seconds on every redraw, so what is drawn or edited is cut to a length
 // no real name reaches; the stored name itself is left as it is until the user edits it.
-inline constexpr int shownNameLimit = 256;
+inline constexpr int shownNameLimit = typedNameLimit;
 
 // The name as a label or picker shows it: cut names end in "…".
 QString shownName(const std::string& name);

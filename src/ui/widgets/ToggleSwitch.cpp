@@ -30,14 +30,17 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     // The track leaves room around it for the focus ring.
     const QRectF track = QRectF(rect()).adjusted(3, 3, -3, -3);
     const qreal radius = track.height() / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? Theme::accent() : Theme::switchTrack());
-    painter.drawRoundedRect(track, radius, radius);
+    // Off, the track is a field's colour inside an edge that, like the knob's, stands out at 3:1 (KDE's
+    // Breeze draws its off switches the same way).
+    const QPen edge(Theme::controlOutline(), 1.5);
+    painter.setPen(isChecked() ? QPen(Qt::NoPen) : edge);
+    painter.setBrush(isChecked() ? Theme::accent() : Theme::surface());
+    painter.drawRoundedRect(track.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
 
     const qreal knob = track.height() - 4;
     const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
     painter.setBrush(Qt::white);
-    painter.setPen(QPen(QColor(0, 0, 0, 30), 0.5));
+    painter.setPen(isChecked() ? QPen(QColor(0, 0, 0, 30), 0.5) : QPen(Theme::controlOutline(), 1));
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
 
     if (hasFocus()) {

@@ -1,6 +1,7 @@
 #include "desktop/DesktopSession.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,19 @@ TEST_F(PortalFilesTest, APortalServesScreenshotsOnlyForTheDesktopsItNames) {
     EXPECT_TRUE(installed({"ubuntu", "GNOME"}));
     EXPECT_FALSE(installed({"KDE"})) << "gtk.portal takes no screenshots";
     EXPECT_FALSE(installed({}));
+}
+
+// A FIFO or a device among the descriptions is passed over at once, not waited on or read.
+TEST_F(PortalFilesTest, ADescriptionThatIsNotARegularFileIsPassedOver) {
+    write("dbus-1/services/org.freedesktop.portal.Desktop.service", "[D-BUS Service]\n");
+    const QString portals = dir.filePath("xdg-desktop-portal/portals");
+    QDir().mkpath(portals);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(portals + "/a-fifo.portal").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", portals + "/b-zero.portal"));
+    EXPECT_FALSE(installed({"GNOME"}));
+    write("xdg-desktop-portal/portals/gnome.portal",
+          "[portal]\nInterfaces=org.freedesktop.impl.portal.Screenshot;\nUseIn=gnome\n");
+    EXPECT_TRUE(installed({"GNOME"}));
 }
 
 TEST(DesktopSessionTest, OnlyFullDesktopsStartTheAutostartFolder) {

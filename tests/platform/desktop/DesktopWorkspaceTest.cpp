@@ -16,7 +16,8 @@ bool spinUntil(const std::function<bool()>& condition) {
 }
 
 TEST(DesktopWorkspaceTest, ThereAreNoPrivacyPanesToOpen) {
-    DesktopWorkspace workspace(QDBusConnection(QStringLiteral("not-connected")), [](const QUrl&) {});
+    DesktopWorkspace workspace(QDBusConnection(QStringLiteral("not-connected")),
+                               [](const QUrl&) { return true; });
     for (const char* anchor : {"Privacy_Accessibility", "Privacy_ListenEvent", "Privacy_ScreenCapture"}) {
         EXPECT_FALSE(workspace.openPrivacyPane(anchor)) << anchor;
     }
@@ -38,13 +39,19 @@ TEST(DesktopWorkspaceTest, FileManagerShowsTheFileAndOnlyARefusalOpensTheFolder)
         });
     ASSERT_TRUE(fileManager.registered());
     std::vector<QUrl> opened;
-    DesktopWorkspace workspace(bus.connect(), [&opened](const QUrl& url) { opened.push_back(url); });
+    DesktopWorkspace workspace(bus.connect(), [&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    std::vector<Workspace::Revealed> said;
+    auto note = [&said](Workspace::Revealed shown) { said.push_back(shown); };
 
-    workspace.revealFile("/tmp/My Settings/profiles.json");
+    workspace.revealFile("/tmp/My Settings/profiles.json", note);
     // Replies come back in order: once the refusal is handled, the first answer was handled too.
-    workspace.revealFile("/tmp/Other/refused.json");
+    workspace.revealFile("/tmp/Other/refused.json", note);
     ASSERT_TRUE(spinUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile("/tmp/Other")});
+    EXPECT_EQ(said, (std::vector{Workspace::Revealed::selected, Workspace::Revealed::folderOpened}));
 
     const auto calls = fileManager.calls();
     ASSERT_EQ(calls.size(), 2U);
@@ -59,16 +66,25 @@ TEST(DesktopWorkspaceTest, WithoutAFileManagerServiceTheFolderOpens) {
         GTEST_SKIP() << "dbus-daemon could not be started";
     }
     std::vector<QUrl> opened;
-    DesktopWorkspace workspace(bus.connect(), [&opened](const QUrl& url) { opened.push_back(url); });
-    workspace.revealFile("/tmp/somewhere/profiles.json");
+    bool opens = true;
+    auto open = [&](const QUrl& url) {
+        opened.push_back(url);
+        return opens;
+    };
+    std::vector<Workspace::Revealed> said;
+    auto note = [&said](Workspace::Revealed shown) { said.push_back(shown); };
+    DesktopWorkspace workspace(bus.connect(), open);
+    workspace.revealFile("/tmp/somewhere/profiles.json", note);
     ASSERT_TRUE(spinUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile("/tmp/somewhere")});
 
+    // Nothing to open folders with either: said so, for the page to show where the file is.
     opened.clear();
-    DesktopWorkspace offline(QDBusConnection(QStringLiteral("not-connected")),
-                             [&opened](const QUrl& url) { opened.push_back(url); });
-    offline.revealFile("/tmp/elsewhere/profiles.json");
+    opens = false;
+    DesktopWorkspace offline(QDBusConnection(QStringLiteral("not-connected")), open);
+    offline.revealFile("/tmp/elsewhere/profiles.json", note);
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile("/tmp/elsewhere")});
+    EXPECT_EQ(said, (std::vector{Workspace::Revealed::folderOpened, Workspace::Revealed::nothing}));
 }
 
 }  // namespace

@@ -154,7 +154,10 @@ TEST_F(XdgLoginItemsTest, RegisterOverwritesAnEntryTheDesktopWasToldToSkip) {
 
 TEST_F(XdgLoginItemsTest, SettingsOpenTheAutostartFolderMadeIfMissing) {
     std::vector<QUrl> opened;
-    XdgLoginItems(program_, [&opened](const QUrl& url) { opened.push_back(url); }).openSettings();
+    EXPECT_TRUE(XdgLoginItems(program_, [&opened](const QUrl& url) {
+                    opened.push_back(url);
+                    return true;
+                }).openSettings());
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(dir_.filePath("config/autostart"))});
     EXPECT_TRUE(QFileInfo(dir_.filePath("config/autostart")).isDir());
 }

@@ -227,9 +227,12 @@ TEST_F(EvdevTapTest, AKeyboardHeldElsewhereIsGrabbedOnceItIsFreed) {
     plug();
     ASSERT_TRUE(install());
     EXPECT_EQ(tap->grabbedCount(), 1u);
+    // What Diagnostics reports as a keyboard grab by another program, until it is over.
+    EXPECT_EQ(tap->busyNodes().size(), 1u);
     busy.state->grabResult = InputDevice::GrabResult::grabbed;
     EXPECT_TRUE(spinUntil([&] { return busy.state->grabbed.load(); }, 10s));
     EXPECT_TRUE(spinUntil([&] { return tap->grabbedCount() == 2u; }, 10s));
+    EXPECT_TRUE(tap->busyNodes().empty());
 }
 
 // An autostart before a wireless keyboard connects: the tap runs and takes the keyboard when it comes.

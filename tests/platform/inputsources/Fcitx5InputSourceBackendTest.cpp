@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include "Fcitx5TextField.h"
 #include "PrivateDbus.h"
 #include "inputsources/Fcitx5InputSourceBackend.h"
 
@@ -71,23 +72,6 @@ class Fcitx5InputSourceBackendTest : public ::testing::Test {
         }
     }
 
-    // What an application with a text field does: an input context of its own, focused.
-    QString focusInputContext() {
-        QDBusMessage create =
-            QDBusMessage::createMethodCall("org.fcitx.Fcitx5", "/org/freedesktop/portal/inputmethod",
-                                           "org.fcitx.Fcitx.InputMethod1", "CreateInputContext");
-        create << QVariant::fromValue(QList<DbusStringPair>{{"program", "corvantis-test"}});
-        const QDBusMessage created = application_.call(create, QDBus::Block, 5000);
-        if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty()) {
-            return {};
-        }
-        const QString path = created.arguments().at(0).value<QDBusObjectPath>().path();
-        application_.call(QDBusMessage::createMethodCall("org.fcitx.Fcitx5", path,
-                                                         "org.fcitx.Fcitx.InputContext1", "FocusIn"),
-                          QDBus::Block, 5000);
-        return path;
-    }
-
     PrivateBus bus_;
     QTemporaryDir home_;
     QProcess fcitx5_;
@@ -95,18 +79,22 @@ class Fcitx5InputSourceBackendTest : public ::testing::Test {
     QDBusConnection application_{bus_.connect()};
 };
 
-TEST_F(Fcitx5InputSourceBackendTest, ListsTheGroupAndSwitchesTheFocusedApplication) {
+// fcitx5-hangul has no Latin mode of its own: the focused field types Hangul once it is current.
+TEST_F(Fcitx5InputSourceBackendTest, ListsTheGroupAndTheFocusedFieldTypesEachSource) {
     const auto sources = backend_.sources();
     ASSERT_EQ(sources.size(), 2U);
     EXPECT_EQ(sources[0].id, "keyboard-us");
     EXPECT_EQ(sources[1].id, "hangul");
 
-    ASSERT_FALSE(focusInputContext().isEmpty());
+    Fcitx5TextField field(application_);
+    ASSERT_TRUE(field.focused());
     EXPECT_EQ(backend_.current(), "keyboard-us");
     EXPECT_TRUE(backend_.select("hangul"));
     EXPECT_EQ(backend_.current(), "hangul");
+    EXPECT_EQ(field.type("gks ").toStdString(), "한 ");
     EXPECT_TRUE(backend_.select("keyboard-us"));
     EXPECT_EQ(backend_.current(), "keyboard-us");
+    EXPECT_EQ(field.type("gks ").toStdString(), "한 gks ");
 }
 
 // With nothing focused that takes text, fcitx5 accepts the switch and changes nothing: that is no

@@ -4,9 +4,12 @@
 
 #include <map>
 
+#include "IbusTestSession.h"
+#include "IbusTextField.h"
 #include "KeyVocabulary.h"
 #include "Modifiers.h"
 #include "desktop/GnomeAccelerator.h"
+#include "inputsources/IbusBus.h"
 
 namespace corvantis {
 namespace {
@@ -14,7 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // GNOME's settings as `gsettings get` prints them; a press of the switching shortcut moves the second
-// most recent source to the front, as GNOME Shell does on a quick tap.
+// most recent source to the front, as GNOME Shell does on a quick tap, and, given an IBus, makes the
+// source's engine IBus's global engine, as GNOME Shell does next.
 class GnomeInputSourceBackendTest : public ::testing::Test {
   protected:
     GnomeInputSourceBackendTest()
@@ -23,6 +27,10 @@ class GnomeInputSourceBackendTest : public ::testing::Test {
                   pressed.push_back(accelerator);
                   if (shellSwitches && mru.size() >= 2) {
                       std::swap(mru[0], mru[1]);
+                      if (ibus != nullptr && shellSetsEngine) {
+                          IbusBus(ibus->runner())
+                              .setGlobalEngine(mru[0] == "ibus:hangul" ? "hangul" : "xkb:us::eng");
+                      }
                   }
                   return true;
               },
@@ -33,8 +41,9 @@ class GnomeInputSourceBackendTest : public ::testing::Test {
 
     std::optional<std::string> gsettings(const std::string& program,
                                          const std::vector<std::string>& arguments) {
-        if (program != "gsettings" || arguments.size() != 3 || arguments[0] != "get") {
-            return std::nullopt;
+        if (program != "gsettings" || arguments.size() != 3 || arguments[0] != "get" ||
+            !arguments[1].starts_with("org.gnome.")) {
+            return ibus != nullptr ? ibus->run(program, arguments) : std::nullopt;
         }
         if (arguments[2] == "sources") {
             return "[('xkb', 'us'), ('ibus', 'hangul'), ('xkb', 'de')]\n";
@@ -56,6 +65,8 @@ class GnomeInputSourceBackendTest : public ::testing::Test {
 
     std::vector<std::string> mru{"ibus:hangul", "xkb:us", "xkb:de"};
     bool shellSwitches = true;
+    IbusTestSession* ibus = nullptr;
+    bool shellSetsEngine = true;
     std::vector<std::string> pressed;
     GnomeInputSourceBackend backend;
 };
@@ -83,6 +94,33 @@ TEST_F(GnomeInputSourceBackendTest, SwitchesByTheDesktopsShortcutAndChecksTheRes
 
     shellSwitches = false;
     EXPECT_FALSE(backend.select("ibus:hangul")) << "the shell ignored the press";
+}
+
+class GnomeIbusHangulModeTest : public GnomeInputSourceBackendTest {
+  protected:
+    GnomeIbusHangulModeTest() { ibus = &session; }
+
+    IbusTestSession session;
+};
+
+// The engine GNOME Shell starts for the Korean source types Hangul; a switch GNOME records while its
+// IBus never gets the engine is no switch to report.
+TEST_F(GnomeIbusHangulModeTest, TheKoreanSourceTypesHangul) {
+    if (!session.skipReason().empty()) {
+        GTEST_SKIP() << session.skipReason();
+    }
+    mru = {"xkb:us", "ibus:hangul"};
+    IbusTextField field(session.address());
+    ASSERT_TRUE(field.focused());
+
+    EXPECT_TRUE(backend.select("ibus:hangul"));
+    EXPECT_EQ(field.type("gks ").toStdString(), "한 ");
+    EXPECT_TRUE(backend.select("xkb:us"));
+    EXPECT_EQ(field.type("gks ").toStdString(), "한 gks ");
+
+    shellSetsEngine = false;
+    EXPECT_FALSE(backend.select("ibus:hangul"));
+    EXPECT_EQ(field.type("gks ").toStdString(), "한 gks gks ");
 }
 
 TEST(GnomeAcceleratorTest, ReadsGnomesAcceleratorForm) {

@@ -4,6 +4,9 @@
 
 #include <map>
 
+#include "IbusTestSession.h"
+#include "IbusTextField.h"
+
 namespace corvantis {
 namespace {
 
@@ -54,25 +57,6 @@ TEST(IbusInputSourceBackendTest, ListsEnabledEnginesWithTheirNames) {
     EXPECT_EQ(backend.current(), "hangul");
 }
 
-TEST(IbusInputSourceBackendTest, SelectsByEngineNameOnly) {
-    FakeIbus ibus;
-    IbusInputSourceBackend backend(ibus.runner());
-    EXPECT_TRUE(backend.select("xkb:us::eng"));
-    EXPECT_FALSE(backend.select("anthy"));  // the command fails and hangul stays
-    EXPECT_FALSE(backend.select("--help"));
-    EXPECT_FALSE(backend.select(""));
-    EXPECT_EQ(ibus.calls, (std::vector<std::vector<std::string>>{
-                              {"engine", "xkb:us::eng"}, {"engine", "anthy"}, {"engine"}}));
-}
-
-// Without an X display the command reports failure after switching the engine.
-TEST(IbusInputSourceBackendTest, SwitchThatTookEffectCountsDespiteTheExitStatus) {
-    FakeIbus ibus;
-    ibus.answers.erase({"engine", "xkb:us::eng"});
-    ibus.answers[{"engine"}] = "xkb:us::eng\n";
-    EXPECT_TRUE(IbusInputSourceBackend(ibus.runner()).select("xkb:us::eng"));
-}
-
 TEST(IbusInputSourceBackendTest, DaemonAbsentOrSilentGivesNothing) {
     const std::pair<const char*, std::optional<std::string>> addresses[] = {
         {"no address", "(null)\n"}, {"empty", "\n"}, {"command failed", std::nullopt}};
@@ -82,7 +66,9 @@ TEST(IbusInputSourceBackendTest, DaemonAbsentOrSilentGivesNothing) {
         if (address) {
             ibus.answers[{"address"}] = *address;
         }
-        EXPECT_FALSE(IbusInputSourceBackend(ibus.runner()).running()) << label;
+        IbusInputSourceBackend backend(ibus.runner());
+        EXPECT_FALSE(backend.running()) << label;
+        EXPECT_FALSE(backend.select("hangul")) << label;
     }
 
     FakeIbus empty;
@@ -91,6 +77,61 @@ TEST(IbusInputSourceBackendTest, DaemonAbsentOrSilentGivesNothing) {
     IbusInputSourceBackend backend(empty.runner());
     EXPECT_TRUE(backend.sources().empty());
     EXPECT_EQ(backend.current(), std::nullopt);
+}
+
+// Against the real daemon and ibus-hangul: what a text field receives after each switch.
+struct HangulSetUp {
+    const char* label;
+    QStringList settings;
+    // What g k s type after the engine's own Latin/Hangul key ("^", Shift+Space).
+    const char* afterOwnKey;
+};
+
+class IbusHangulModeTest : public ::testing::TestWithParam<HangulSetUp> {};
+
+// Whatever mode ibus-hangul would start its engine in, each switch to it ends in Hangul mode. The
+// engine's own key still does what the user set it up to do, and the next switch undoes it.
+TEST_P(IbusHangulModeTest, TheKoreanSourceTypesHangulAndTheEnglishOneLatin) {
+    IbusTestSession session(GetParam().settings);
+    if (!session.skipReason().empty()) {
+        GTEST_SKIP() << session.skipReason();
+    }
+    IbusInputSourceBackend backend(session.runner());
+    IbusTextField field(session.address());
+    ASSERT_TRUE(field.focused());
+
+    EXPECT_TRUE(backend.select("hangul"));
+    EXPECT_EQ(backend.current(), "hangul");
+    EXPECT_EQ(field.type("gks ").toStdString(), "한 ");
+    EXPECT_TRUE(backend.select("xkb:us::eng"));
+    EXPECT_EQ(field.type("gks ").toStdString(), "한 gks ");
+    EXPECT_TRUE(backend.select("hangul"));
+    const std::string typed = "한 gks " + std::string(GetParam().afterOwnKey);
+    EXPECT_EQ(field.type("^gks ").toStdString(), typed);
+    EXPECT_TRUE(backend.select("xkb:us::eng"));
+    EXPECT_TRUE(backend.select("hangul"));
+    EXPECT_EQ(field.type("gks ").toStdString(), typed + "한 ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, IbusHangulModeTest,
+    ::testing::Values(HangulSetUp{"starts_in_latin_mode", {}, "gks "},
+                      HangulSetUp{"starts_in_hangul_mode", {"initial-input-mode='hangul'"}, "gks "},
+                      // The engine's key has no Latin mode to go to.
+                      HangulSetUp{"has_no_latin_mode", {"disable-latin-mode=true"}, "한 "}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// With no application focused IBus keeps the engine for the next one that is, in the mode it was put in.
+TEST(IbusHangulModeTest, ASwitchWithNothingFocusedHoldsForTheNextField) {
+    IbusTestSession session;
+    if (!session.skipReason().empty()) {
+        GTEST_SKIP() << session.skipReason();
+    }
+    IbusInputSourceBackend backend(session.runner());
+    EXPECT_TRUE(backend.select("hangul"));
+    IbusTextField field(session.address());
+    ASSERT_TRUE(field.focused());
+    EXPECT_EQ(field.type("gks ").toStdString(), "한 ");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "HostileTools.h"
 #include "TapFakes.h"
 #include "layout/SessionKeyboardLayout.h"
 
@@ -79,6 +81,115 @@ TEST(SessionKeyboardLayout, ALayoutThatDoesNotCompileLeavesEveryKeyPositional) {
     SessionKeyboardLayout layout(board, options);
     EXPECT_FALSE(layout.report().compiled);
     EXPECT_EQ(*board->current(), ModifierRoleMap::positional());
+}
+
+// Odd files in place of the layout's files are refused at once, and the report says why.
+TEST(SessionKeyboardLayout, AFileThatIsNotARegularFileIsRefusedAtOnce) {
+    testing::ensureApplication();
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString defaults = folder.filePath(QStringLiteral("keyboard"));
+    writeFile(defaults, "XKBLAYOUT=\"us\"\n");
+    struct Case {
+        const char* name;
+        QString kdeConfig;
+        QString defaultsFile;
+        std::string source;
+    };
+    const auto refused = [](const QString& path) {
+        return "cannot read " + path.toStdString() + ": not a regular file";
+    };
+    const std::vector<Case> cases{
+        {"kxkbrc is a FIFO", fifo, defaults, defaults.toStdString() + "; " + refused(fifo)},
+        {"kxkbrc is /dev/zero", QStringLiteral("/dev/zero"), defaults,
+         defaults.toStdString() + "; " + refused(QStringLiteral("/dev/zero"))},
+        {"the keyboard defaults are a FIFO", {}, fifo, "default; " + refused(fifo)},
+        {"the keyboard defaults are /dev/zero",
+         {},
+         QStringLiteral("/dev/zero"),
+         "default; " + refused(QStringLiteral("/dev/zero"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionKeyboardLayoutOptions options;
+        options.kdeConfig = c.kdeConfig;
+        options.defaultsFile = c.defaultsFile;
+        SessionKeyboardLayout layout(std::make_shared<ModifierRoleBoard>(), options);
+        EXPECT_EQ(layout.report().source, c.source);
+    }
+}
+
+// GNOME's settings through a gsettings that misbehaves: the layout falls back to the system's, says
+// why, and leaves nothing running.
+class HostileGsettings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureApplication();
+        writeFile(defaults, "XKBLAYOUT=\"us\"\nXKBOPTIONS=\"ctrl:nocaps\"\n");
+        path_ = qgetenv("PATH");
+        qputenv("PATH", folder.path().toLocal8Bit() + ":" + path_);
+    }
+    void TearDown() override { qputenv("PATH", path_); }
+
+    void gsettings(const std::string& listing, const std::string& monitor) {
+        const QString script = folder.filePath(QStringLiteral("gsettings"));
+        writeFile(script, QByteArray::fromStdString("#!/bin/sh\nif [ \"$1\" = monitor ]; then\n" + monitor +
+                                                    "\nelse\n" + listing + "\nfi\n"));
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    std::unique_ptr<SessionKeyboardLayout> layout() {
+        SessionKeyboardLayoutOptions options;
+        options.gnome = true;
+        options.defaultsFile = defaults;
+        return std::make_unique<SessionKeyboardLayout>(std::make_shared<ModifierRoleBoard>(), options);
+    }
+
+    QTemporaryDir folder;
+    const QString defaults = folder.filePath(QStringLiteral("keyboard"));
+    const std::string pids = folder.filePath(QStringLiteral("pids")).toStdString();
+    const std::string sources =
+        "echo \"org.gnome.desktop.input-sources sources [('xkb', 'us')]\"\n"
+        "echo \"org.gnome.desktop.input-sources xkb-options ['caps:escape']\"";
+
+  private:
+    QByteArray path_;
+};
+
+TEST_F(HostileGsettings, AReadingThatGivesNoAnswerFallsBackToTheSystemsLayout) {
+    for (const auto& behaviour : hostile::behaviours(pids)) {
+        SCOPED_TRACE(behaviour.name);
+        gsettings(behaviour.body, "exec sleep 1000");
+        const auto report = layout()->report();
+        EXPECT_EQ(report.source, defaults.toStdString() + "; gsettings: " + behaviour.reason);
+        EXPECT_EQ(report.options, "ctrl:nocaps");
+    }
+    EXPECT_EQ(hostile::survivors(pids), 0);
+}
+
+TEST_F(HostileGsettings, AMonitorThatPrintsWithoutEndIsEndedAndTheReportSaysSo) {
+    gsettings(sources, "echo $$ >> '" + pids + "'; exec yes");
+    const auto watched = layout();
+    EXPECT_EQ(watched->report().options, "caps:escape");
+    EXPECT_TRUE(testing::spinUntil(
+        [&] {
+            return watched->report().source ==
+                   "GNOME; changes are no longer followed: gsettings: the tool printed too much";
+        },
+        kChangeSeen));
+    EXPECT_EQ(watched->report().options, "caps:escape");
+    EXPECT_EQ(hostile::survivors(pids), 0);
+}
+
+TEST_F(HostileGsettings, AMonitorWithChildrenThatIgnoreTermGoesWithTheLayout) {
+    gsettings(sources, hostile::behaviours(pids).back().body);
+    {
+        const auto watched = layout();
+        EXPECT_EQ(watched->report().source, "GNOME");
+        ASSERT_TRUE(testing::spinUntil([&] { return hostile::recorded(pids).size() == 4; }, kChangeSeen));
+    }
+    EXPECT_EQ(hostile::survivors(pids), 0);
 }
 
 // A private X server, as an X11 session has one; its root window carries the layout. It must not

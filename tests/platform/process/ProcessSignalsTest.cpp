@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,6 +44,25 @@ TEST(ProcessSignals, JobControlStopsNoLongerStopTheProcess) {
             ::raise(current);
         })) << strsignal(number);
     }
+}
+
+// A write to a closed pipe fails instead of ending the program.
+TEST(ProcessSignals, ABrokenPipeIsAnErrorNotTheEnd) {
+    const auto writeToAClosedPipe = [] {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            ::_exit(3);
+        ::close(ends[0]);
+        const bool failed = ::write(ends[1], "x", 1) < 0 && errno == EPIPE;
+        ::_exit(failed ? 0 : 4);
+    };
+    EXPECT_EXIT(writeToAClosedPipe(), ::testing::KilledBySignal(SIGPIPE), "");
+    EXPECT_EXIT(
+        {
+            ProcessSignals::ignoreBrokenPipes();
+            writeToAClosedPipe();
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TerminationSignals, EachSignalIsHandedToTheEventLoop) {

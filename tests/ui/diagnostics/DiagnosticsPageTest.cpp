@@ -66,7 +66,48 @@ TEST_F(DiagnosticsPageTest, TheSwitchIsTheEnginesMonitorFlagBothWays) {
     EXPECT_FALSE(monitorSwitch()->isChecked());
 }
 
+// With the window out of sight the monitor would only keep what is typed anywhere.
+TEST_F(DiagnosticsPageTest, TheMonitorStopsWhenTheWindowHidesAndForgetsWhenItCloses) {
+    window->setPage(ContentView::diagnosticsPage);
+    window->show();
+    engine().setMonitoring(true);
+    engine().receive(keyDown(0));
+    ASSERT_EQ(engine().events().size(), 1);
+
+    window->hide();
+    EXPECT_FALSE(engine().monitoring());
+    EXPECT_FALSE(monitorSwitch()->isChecked());
+    engine().receive(keyDown(1));
+    EXPECT_EQ(engine().events().size(), 1) << "hidden is not forgotten";
+
+    window->show();
+    engine().setMonitoring(true);
+    window->close();
+    EXPECT_FALSE(engine().monitoring());
+    EXPECT_TRUE(engine().events().isEmpty());
+    window->show();
+    EXPECT_TRUE(shownLines().isEmpty());
+}
+
+// An empty list means "this key cannot be remapped" only while a tap runs; without one it says why not.
+TEST_F(DiagnosticsPageTest, WithoutATapTheEmptyListSaysNoKeyCanReachItAndWhy) {
+    model->start();
+    ASSERT_FALSE(engine().running());
+    monitorSwitch()->click();
+    EXPECT_TRUE(showsEmptyText());
+    EXPECT_EQ(emptyText()->text(),
+              "No key reaches the monitor while the keyboard tap is stopped, so an empty list says nothing "
+              "about your keys.\nWhy it is stopped: Grant Accessibility and Input Monitoring, then press "
+              "\"권한 다시 확인 · 매핑 시작\".");
+    permissions->grantAll(true);
+    model->start();
+    ASSERT_TRUE(engine().running());
+    EXPECT_EQ(emptyText()->text(), DiagnosticsPage::emptyText);
+}
+
 TEST_F(DiagnosticsPageTest, LinesArriveNewestFirstStayWhenMonitoringStopsAndClearEmptiesThem) {
+    permissions->grantAll(true);
+    model->start();
     EXPECT_TRUE(showsEmptyText());
     EXPECT_EQ(emptyText()->text(),
               "Enable monitoring, then press a key or an Fn combination.\nNo event means no remappable Linux "
@@ -134,53 +175,18 @@ TEST_F(DiagnosticsPageTest, StateLineShowsTheTapAndSecureInput) {
     auto* secure = find<QLabel>(QStringLiteral("secureInputState"));
     auto* status = find<QLabel>(QStringLiteral("engineStatusLine"));
     EXPECT_EQ(tapState->text(), "Tap stopped");
-    EXPECT_EQ(secure->text(), "Keyboard grab by another program: none seen");
+    EXPECT_EQ(secure->text(), "Keyboard grab by another program: not known while the tap is stopped");
 
     permissions->grantAll();
-    permissions->secureInputOn = true;
     model->start();
+    EXPECT_EQ(secure->text(), "Keyboard grab by another program: none seen");
+    permissions->secureInputOn = true;
+    model->refresh();
     EXPECT_EQ(tapState->text(), "Tap running");
     EXPECT_EQ(status->text(), engine().status());
     EXPECT_EQ(secure->text(), "Another program grabs the keyboard · events may be blocked");
     EXPECT_TRUE(secure->styleSheet().contains(Theme::css(Theme::orange())))
         << secure->styleSheet().toStdString();
-}
-
-TEST_F(DiagnosticsPageTest, Screenshot) {
-    if (screenshotFolder().isEmpty()) {
-        GTEST_SKIP() << "set CORVANTIS_PAGE_SCREENSHOTS to a folder to draw the page";
-    }
-    permissions->grantAll();
-    inventory().list = laptopDevices;
-    window->show();
-    engine().setMonitoring(true);
-    // Right Option tapped, ⌘C, F5 held until it repeats, then the volume-up media key.
-    KeyboardEvent flags;
-    flags.type = KeyboardEvent::flagsChanged;
-    flags.keycode = 61;
-    flags.flags = 0x80040;
-    engine().receive(flags);
-    flags.flags = 0;
-    engine().receive(flags);
-    KeyboardEvent command = keyDown(8);
-    command.flags = 0x100000;
-    engine().receive(command);
-    command.type = KeyboardEvent::keyUp;
-    engine().receive(command);
-    engine().receive(keyDown(96));
-    KeyboardEvent repeat = keyDown(96);
-    repeat.autorepeat = 1;
-    engine().receive(repeat);
-    engine().receive(repeat);
-    KeyboardEvent up = keyDown(96);
-    up.type = KeyboardEvent::keyUp;
-    engine().receive(up);
-    KeyboardEvent media;
-    media.type = KeyboardEvent::systemDefined;
-    media.subtype = KeyboardEvent::mediaSubtype;
-    media.data1 = (0 << 16) | (0x0A << 8);
-    engine().receive(media);
-    saveScreenshot(ContentView::diagnosticsPage, QSize(1120, 760), QStringLiteral("diagnostics.png"));
 }
 
 // The list opens every node, so it is read when the page is shown, and again when the nodes change.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "EventEngine.h"
 #include "WindowFixture.h"
@@ -124,6 +126,47 @@ TEST(RecorderSheetText, DetailLineUsesLowerCaseHexWithoutPadding) {
               QStringLiteral("key · code 99 · flags 0x100000"));
     EXPECT_EQ(RecorderSheet::detailLine(Trigger(Trigger::Kind::rightOption, 61, 0)),
               QStringLiteral("rightOption · code 61 · flags 0x0"));
+}
+
+// 80 keys are three Tab stops, not 80: Tab enters each group at the key last used, the arrows walk it.
+TEST_F(RecorderSheetTest, TheOnScreenKeyboardIsOneTabStopWalkedWithTheArrows) {
+    open(false);
+    QApplication::setActiveWindow(sheet.get());
+    click(QStringLiteral("pickTabButton"));
+    auto* start = part<QWidget>(QStringLiteral("pickTabButton"));
+    start->setFocus(Qt::TabFocusReason);
+    QStringList keysReached;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now == start) {
+            break;
+        }
+        if (qobject_cast<KeyCap*>(now)) {
+            keysReached << now->objectName();
+        }
+    }
+    EXPECT_EQ(keysReached,
+              (QStringList{QStringLiteral("key_122"), QStringLiteral("tap_55"), QStringLiteral("media_0")}));
+
+    auto* f1 = part<KeyCap>(QStringLiteral("key_122"));
+    f1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f1, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("key_120"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("key_111")) << "F12";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("key_51")) << "Backspace, under F12";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("key_51"))
+        << "the row's end stops it";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(sheet->draft(), Trigger(Trigger::Kind::key, 51, 0));
+
+    // Leaving and coming back enters where the user was.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("key_51"));
 }
 
 }  // namespace

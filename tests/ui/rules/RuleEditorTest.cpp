@@ -170,5 +170,15 @@ TEST_F(RecordingWithoutTap, ClosingTheSheetAnyOtherWayChangesNothing) {
     }
 }
 
+// A rule can be tried before it is switched on, and before it even has a key: its action runs once.
+TEST_F(RuleEditorTest, TryRunsTheActionOnceWithoutSwitchingTheRuleOn) {
+    open(makeRule("Louder", std::nullopt, false, Action::volumeUp));
+    part<QPushButton>(QStringLiteral("tryButton"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.store().notice().startsWith("Volume "); }, 10000))
+        << window.store().notice().toStdString();
+    EXPECT_FALSE(stored().enabled);
+    EXPECT_FALSE(stored().trigger.has_value());
+}
+
 }  // namespace
 }  // namespace corvantis

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -20,6 +24,7 @@
 #include "settings/MonitorPicker.h"
 #include "settings/SourcePicker.h"
 #include "theme/Theme.h"
+#include "widgets/ShownName.h"
 #include "widgets/ToggleSwitch.h"
 
 namespace corvantis {
@@ -40,7 +45,13 @@ std::string fileText(const std::filesystem::path& file) {
 
 // The DDC tool of two monitors: a Dell that answers and an LG whose brightness cannot be read.
 ToolResult ddcAnswer(const std::string&, const std::vector<std::string>& arguments) {
-    auto exited = [](std::string output) { return ToolResult{true, {}, 0, std::move(output)}; };
+    auto exited = [](std::string output) {
+        ToolResult result;
+        result.launched = true;
+        result.exitCode = 0;
+        result.output = std::move(output);
+        return result;
+    };
     if (arguments == std::vector<std::string>{"display", "list"}) {
         return exited("[1] Dell U2720Q (DELL-1)\n[2] LG HDR 4K (LG-2)\n");
     }
@@ -143,6 +154,21 @@ TEST_F(SettingsPageTest, AStoredSourceThatIsNotInstalledShowsAsMissingUntilAnoth
     EXPECT_EQ(korean->currentText(), "Hangul");
 }
 
+// With no input method at all, the defaults are named for what they stand for on Linux, and the page
+// says that nothing answered.
+TEST_F(SettingsPageTest, WithoutAnyInputMethodThePickersNameTheDefaultsAndThePageSaysWhy) {
+    sources->available = {};
+    open();
+    window->show();
+    window->setPage(ContentView::settingsPage);
+    QComboBox* korean = menuOf("koreanSourcePicker");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return korean->isEnabled(); }, 10000));
+    EXPECT_EQ(korean->currentText(), "Missing: Korean (Hangul) input method, the default");
+    EXPECT_EQ(menuOf("englishSourcePicker")->currentText(), "Missing: English (US) layout, the default");
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("noSourcesLine"))->isVisible());
+    EXPECT_EQ(store().config().settings, Settings()) << "only shown, never rewritten";
+}
+
 // The services are asked on a worker: the page is drawn and usable while they take their time.
 TEST_F(SettingsPageTest, ASlowInputMethodServiceLeavesThePageUsableAndFillsThePickersWhenItAnswers) {
     sources->available = {{"com.apple.keylayout.ABC", "ABC"}, {"fcitx5:hangul", "Hangul"}};
@@ -237,6 +263,7 @@ TEST_F(SettingsPageTest, DeletingAProfileSelectsTheFirstRemainingOne) {
         view.setSelected(Uuid::random());
 
         find<QPushButton>(QStringLiteral("deleteProfileButton"))->click();
+        ASSERT_TRUE(answerDeletion(true));
 
         EXPECT_EQ(store().config().selectedProfile, ids[c.expectedSelection]);
         ASSERT_EQ(store().config().profiles.size(), 2u);
@@ -245,6 +272,53 @@ TEST_F(SettingsPageTest, DeletingAProfileSelectsTheFirstRemainingOne) {
         }
         EXPECT_EQ(view.selected(), std::nullopt);
     }
+}
+
+// A double-click, or Return on the focused button, must not take a profile (or two) with its rules.
+TEST_F(SettingsPageTest, DeletingAProfileAsksFirstAndADoubleClickDeletesNothing) {
+    Profile b = addProfile("Work");
+    b.rules = {Rule(), Rule()};
+    store().modify([&](Configuration& config) {
+        config.profiles[1] = b;
+        config.selectedProfile = b.id;
+    });
+    addProfile("Games");
+    ContentView& view = open();
+    view.resize(1000, 700);
+    view.show();
+    view.setPage(ContentView::settingsPage);
+    QApplication::setActiveWindow(&view);
+    auto* button = find<QPushButton>(QStringLiteral("deleteProfileButton"));
+    const Configuration before = store().config();
+
+    find<QScrollArea>(QStringLiteral("settingsPageScroll"))->ensureWidgetVisible(button);
+    Window::settle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // A double-click as the desktop delivers it: a click, then a second press that is a double-click.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseDClick(button, Qt::LeftButton);
+    Window::settle();
+    QWidget* question = deletionQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("deletionQuestion")).size(), 1);
+    EXPECT_EQ(store().config(), before);
+    auto* box = qobject_cast<QMessageBox*>(question);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Delete profile?"));
+    EXPECT_EQ(box->informativeText(),
+              QStringLiteral("“Work” and its 2 rules will be deleted. This cannot be undone."));
+
+    // Return answers with the default, which keeps everything.
+    QTest::keyClick(question, Qt::Key_Return);
+    Window::settle();
+    EXPECT_EQ(deletionQuestion(), nullptr);
+    EXPECT_EQ(store().config(), before);
+
+    button->click();
+    ASSERT_TRUE(answerDeletion(true));
+    ASSERT_EQ(store().config().profiles.size(), 2u);
+    EXPECT_EQ(store().config().profiles[1].name, "Games");
+    EXPECT_EQ(store().config().selectedProfile, before.profiles[0].id);
 }
 
 TEST_F(SettingsPageTest, DeleteIsDisabledWithOneProfile) {
@@ -314,25 +388,60 @@ TEST_F(SettingsPageTest, FileButtonsReachTheStoreAndTheFileManager) {
     EXPECT_EQ(workspace->revealed, std::vector<std::filesystem::path>{store().url()});
 }
 
-TEST_F(SettingsPageTest, Screenshot) {
-    if (screenshotFolder().isEmpty()) {
-        GTEST_SKIP() << "set CORVANTIS_PAGE_SCREENSHOTS to a folder to draw the page";
-    }
-    sources->available = {{"com.apple.keylayout.ABC", "English (US)"},
-                          {"com.apple.inputmethod.Korean.2SetKorean", "Hangul"}};
-    loginItems->current = LoginItemStatus::enabled;
-    store().modify([](Configuration& config) {
-        config.settings.displayID = "DELL-1";
-        config.settings.koreanSource = "fcitx5:hangul-romaja";
-    });
+// Without a file manager the buttons must not look dead: the page says where the file is, and what
+// could not be opened.
+TEST_F(SettingsPageTest, WithoutAFileManagerThePageStillSaysWhereTheFilesAre) {
     open();
-    scanWithFakeTool();
-    {
-        std::unique_lock<std::mutex> slow(sources->listingGate);
-        saveScreenshot(ContentView::settingsPage, QSize(1120, 1180), QStringLiteral("settings-loading.png"));
+    const QString path = QString::fromStdString(store().url().string());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("settingsFilePath"))->text(), "Settings file: " + path);
+
+    workspace->revealAnswer = Workspace::Revealed::nothing;
+    find<QPushButton>(QStringLiteral("revealButton"))->click();
+    EXPECT_EQ(store().notice(), "No file manager could be asked to show it. The file is " + path + ".");
+    EXPECT_EQ(store().noticeKind(), Notice::Kind::failure);
+    workspace->revealAnswer = Workspace::Revealed::folderOpened;
+    find<QPushButton>(QStringLiteral("revealButton"))->click();
+    EXPECT_TRUE(store().notice().contains(path)) << store().notice().toStdString();
+
+    loginItems->canOpenSettings = false;
+    find<QPushButton>(QStringLiteral("openLoginItemsButton"))->click();
+    auto* error = find<QLabel>(QStringLiteral("loginError"));
+    EXPECT_EQ(error->text(), "No file manager could be asked to open the autostart folder.");
+    EXPECT_FALSE(error->isHidden());
+}
+
+// A name as long as the field takes, in Hangul (three bytes a syllable), survives its own export.
+TEST_F(SettingsPageTest, AProfileExportedWithTheLongestHangulNameImportsAgain) {
+    open();
+    auto* field = find<QLineEdit>(QStringLiteral("profileNameField"));
+    field->setFocus();
+    field->selectAll();
+    QString typed;
+    for (int i = 0; i < 300; ++i) {
+        typed += QChar(0xAC00 + i);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menuOf("englishSourcePicker")->isEnabled(); }, 10000));
-    saveScreenshot(ContentView::settingsPage, QSize(1120, 1180), QStringLiteral("settings.png"));
+    // As the Hangul input method hands its syllables over.
+    for (const QChar syllable : typed) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(syllable));
+        QApplication::sendEvent(field, &commit);
+    }
+    const QString kept = typed.left(shownNameLimit);
+    ASSERT_EQ(field->text(), kept) << "the field takes 256 characters";
+    Rule rule;
+    rule.name = kept.toStdString();
+    store().modify([&](Configuration& config) { config.profiles[0].rules.push_back(rule); });
+    ASSERT_EQ(store().profile().name.size(), 3u * shownNameLimit);
+
+    const auto file = store().url().parent_path() / "exported.json";
+    panels->saveAnswers.push_back(file);
+    find<QPushButton>(QStringLiteral("exportButton"))->click();
+    panels->openAnswers.push_back(file);
+    find<QPushButton>(QStringLiteral("importButton"))->click();
+    EXPECT_EQ(store().notice(), "Profiles imported with rules disabled. Review before enabling.");
+    ASSERT_EQ(store().config().profiles.size(), 2u);
+    EXPECT_EQ(store().config().profiles[1].name, kept.toStdString() + " (imported)");
+    EXPECT_EQ(store().config().profiles[1].rules.at(0).name, kept.toStdString());
 }
 
 }  // namespace

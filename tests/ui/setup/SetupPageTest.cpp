@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -195,6 +194,26 @@ TEST(PrivacyHelpTest, ScreenCaptureAdviceFollowsTheSessionsRoute) {
     }
 }
 
+// A green card's help says it is granted: no packages to install that are there, no service to start.
+TEST(PrivacyHelpTest, AGrantedPermissionAsksForNothing) {
+    const PrivacyHelp screen = PrivacyHelp::forAnchor("Privacy_ScreenCapture", "/usr/local",
+                                                      DesktopSession({.desktops = {"GNOME"}, .x11 = true}),
+                                                      RemoteRouter::State::serving, true);
+    EXPECT_TRUE(screen.commands.isEmpty());
+    const QString said = screen.steps.join('\n');
+    EXPECT_TRUE(
+        said.contains("Granted: everything this GNOME session captures with is installed (maim, xclip)"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("install maim")) << said.toStdString();
+    for (const char* anchor : {"Privacy_Accessibility", "Privacy_ListenEvent"}) {
+        const PrivacyHelp help =
+            PrivacyHelp::forAnchor(anchor, "/usr/local", x11Session(), RemoteRouter::State::serving, true);
+        EXPECT_TRUE(help.commands.isEmpty()) << anchor;
+        EXPECT_TRUE(help.steps.join('\n').contains("Granted: the input service does this for your session"))
+            << anchor;
+    }
+}
+
 TEST_F(SetupPageTest, StartButtonStartsTheTapAndShowsTheEnginesStatus) {
     open();
     auto* start = find<QPushButton>(QStringLiteral("startButton"));
@@ -235,27 +254,6 @@ TEST_F(SetupPageTest, EveryTextIsWrappedToItsFullHeightInANarrowWindow) {
         EXPECT_GE(label->width(), label->wordWrap() ? 1 : label->sizeHint().width())
             << label->text().toStdString();
     }
-}
-
-TEST_F(SetupPageTest, Screenshot) {
-    if (screenshotFolder().isEmpty()) {
-        GTEST_SKIP() << "set CORVANTIS_PAGE_SCREENSHOTS to a folder to draw the page";
-    }
-    open();
-    saveScreenshot(ContentView::setupPage, QSize(1120, 1010), QStringLiteral("setup.png"));
-
-    workspace->hasPrivacyPanes = false;
-    button("accessibilityCard")->click();
-    ASSERT_NE(page()->helpDialog(), nullptr);
-    QCoreApplication::processEvents();
-    const QString path = QDir(screenshotFolder()).filePath(QStringLiteral("setup-linux-steps.png"));
-    EXPECT_TRUE(page()->helpDialog()->grab().save(path));
-
-    // The screen-recording steps of the session the screenshots are drawn in.
-    button("screenRecordingCard")->click();
-    QCoreApplication::processEvents();
-    const QString capture = QDir(screenshotFolder()).filePath(QStringLiteral("setup-capture-steps.png"));
-    EXPECT_TRUE(page()->helpDialog()->grab().save(capture));
 }
 
 }  // namespace

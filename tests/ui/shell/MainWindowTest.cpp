@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
 
 #include "EventEngine.h"
 #include "Store.h"
@@ -15,6 +19,7 @@
 #include "rules/RuleRow.h"
 #include "shell/NoticeFooter.h"
 #include "shell/Shell.h"
+#include "theme/Theme.h"
 #include "widgets/IconText.h"
 
 namespace corvantis {
@@ -28,7 +33,7 @@ std::vector<RuleRow*> rows(Window& window) {
 }
 
 bool conflictShown(RuleRow* row) {
-    return row->findChild<QLabel*>(QStringLiteral("ruleRowConflict"))->isVisibleTo(row);
+    return row->conflictShown();
 }
 
 QString engineLabel(Window& window) {
@@ -127,10 +132,9 @@ TEST(RulesPage, EmptyStateThenFirstRuleOpensInTheEditor) {
     EXPECT_FALSE(window.find<QWidget>(QStringLiteral("emptyState"))->isVisible());
     auto list = rows(window);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0]->findChild<QLabel*>(QStringLiteral("ruleRowName"))->text(), QStringLiteral("New rule"));
-    EXPECT_EQ(list[0]->findChild<QLabel*>(QStringLiteral("ruleRowTrigger"))->text(),
-              QStringLiteral("키를 선택하세요"));
-    EXPECT_EQ(list[0]->findChild<QLabel*>()->property("symbol").toString(), QStringLiteral("circle"));
+    EXPECT_EQ(list[0]->nameText(), QStringLiteral("New rule"));
+    EXPECT_EQ(list[0]->triggerText(), QStringLiteral("키를 선택하세요"));
+    EXPECT_EQ(list[0]->symbol(), QStringLiteral("circle"));
     EXPECT_TRUE(list[0]->isSelected());
     ASSERT_NE(window.editor(), nullptr);
     EXPECT_EQ(window.editor()->ruleId(), window.store().profile().rules.front().id);
@@ -145,6 +149,57 @@ TEST(RulesPage, StarterButtonsFillTheListAndTheFooterShowsTheNotice) {
     EXPECT_EQ(rows(window).size(), count);
     EXPECT_EQ(window.text(QStringLiteral("noticeLabel")), window.store().notice());
     EXPECT_EQ(window.text(QStringLiteral("ruleCountLabel")), QStringLiteral("규칙 %1개").arg(count));
+}
+
+TEST(NoticeFooter, AFailureLooksLikeOneAndAClosedWindowForgetsWhatItSaid) {
+    Window window(true);
+    window.show();
+    auto* icon = window.find<QLabel>(QStringLiteral("noticeIcon"));
+    auto* text = window.find<QLabel>(QStringLiteral("noticeLabel"));
+    struct Case {
+        Notice::Kind kind;
+        const char* iconName;
+        QColor ink;
+    };
+    for (const Case& c : {Case{Notice::Kind::failure, "Failed", Theme::red()},
+                          Case{Notice::Kind::success, "Done", Theme::secondaryText()},
+                          Case{Notice::Kind::info, "Information", Theme::secondaryText()}}) {
+        SCOPED_TRACE(c.iconName);
+        window.store().setNotice(QStringLiteral("Import rejected: the file is not JSON"), c.kind);
+        EXPECT_EQ(icon->accessibleName(), QLatin1String(c.iconName));
+        EXPECT_EQ(text->palette().color(QPalette::WindowText), c.ink);
+    }
+    window.store().setNotice(QStringLiteral("Import rejected: the file is not JSON"), Notice::Kind::failure);
+    const QImage failed = icon->grab().toImage();
+    window.store().setNotice(QStringLiteral("Import rejected: the file is not JSON"), Notice::Kind::info);
+    EXPECT_NE(icon->grab().toImage(), failed) << "an error does not wear the information icon";
+
+    window.store().setNotice(QStringLiteral("Import rejected: the file is not JSON"), Notice::Kind::failure);
+    window.view().close();
+    window.show();
+    EXPECT_TRUE(window.store().notice().isEmpty());
+    EXPECT_FALSE(icon->isVisible());
+
+    // What happens while the window is away is what it opens with.
+    window.view().close();
+    window.store().setNotice(QStringLiteral("Louder: No default audio output device."),
+                             Notice::Kind::failure);
+    window.show();
+    EXPECT_EQ(text->text(), QStringLiteral("Louder: No default audio output device."));
+    EXPECT_TRUE(icon->isVisible());
+}
+
+TEST(MainWindow, AReopenedWindowShowsItsPagesFromTheTop) {
+    Window window(false);
+    window.view().resize(1000, 700);
+    window.show();
+    ASSERT_EQ(window.view().page(), ContentView::setupPage);
+    auto* setup = window.find<QScrollArea>(QStringLiteral("setupPageScroll"));
+    ASSERT_GT(setup->verticalScrollBar()->maximum(), 0);
+    setup->verticalScrollBar()->setValue(setup->verticalScrollBar()->maximum() / 2);
+    window.view().close();
+    window.show();
+    EXPECT_EQ(setup->verticalScrollBar()->value(), 0);
 }
 
 TEST(RulesPage, ConflictLineFollowsTheOtherRulesSwitch) {
@@ -208,6 +263,20 @@ TEST(RulesPage, CreatingProfilesKeepsTheTypedNameClosesTheEditorAndStopsRecordin
     }
 }
 
+TEST(RulesPage, ReturnInTheNewProfileFieldCreatesTheProfile) {
+    Window window(true);
+    window.show();
+    auto* field = window.find<QLineEdit>(QStringLiteral("newProfileField"));
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QStringLiteral("Work"));
+    QTest::keyClick(field, Qt::Key_Return);
+    const Configuration& config = window.store().config();
+    ASSERT_EQ(config.profiles.size(), 2u);
+    EXPECT_EQ(config.profiles.back().name, "Work");
+    EXPECT_EQ(config.selectedProfile, config.profiles.back().id);
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
 TEST(RulesPage, ChoosingAnotherProfileClosesTheEditorAndItsRecorder) {
     Window window(false);
     window.show();
@@ -251,6 +320,11 @@ TEST(RulesPage, DeletingTheOpenRuleShowsThePlaceholderAndLeavesTheNotice) {
     window.store().setNotice(QStringLiteral("before"));
     window.editor()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     Window::settle();
+    ASSERT_TRUE(answerDeletion(false));
+    EXPECT_EQ(rows(window).size(), 2u) << "kept when the question is answered with 취소";
+    window.editor()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
+    Window::settle();
+    ASSERT_TRUE(answerDeletion(true));
     ASSERT_EQ(rows(window).size(), 1u);
     EXPECT_EQ(window.store().profile().rules.front().id, keep.id);
     EXPECT_EQ(window.editor(), nullptr);
@@ -269,7 +343,7 @@ TEST(MainWindow, HugeNamesAreCutWhereTheyAreDrawnButKeptInTheFile) {
     window.show();
     window.select(rule.id);
 
-    const QString row = rows(window).at(0)->findChild<QLabel*>(QStringLiteral("ruleRowName"))->text();
+    const QString row = rows(window).at(0)->nameText();
     EXPECT_EQ(row, QString(255, 'a') + QStringLiteral("…"));
     const QString field = window.editor()->findChild<QLineEdit*>(QStringLiteral("nameField"))->text();
     EXPECT_EQ(field, QString(255, 'a'));

@@ -44,8 +44,7 @@ TEST(InterfaceFont, HoldsEveryCharacterOfTheActionTextsAndLatin) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << weight;
         const QRawFont face(file.readAll(), 12);
         ASSERT_TRUE(face.isValid()) << weight;
-        // ⌃ and ⌥ are not in Noto Sans CJK: the cut takes them from DejaVu Sans.
-        QString texts = QStringLiteral("Corvantis 0123456789 ABCXYZ abcxyz ·—…←↑→↓↔⇧−⌘⌃⌥ é ü ß");
+        QString texts = QStringLiteral("Corvantis 0123456789 ABCXYZ abcxyz ·—…←↑→↓↔− é ü ß");
         for (const Action action : Action::allCases()) {
             for (const std::string_view text : {localizedTitle(action), hint(action), category(action)}) {
                 texts += QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -65,7 +64,7 @@ TEST(InterfaceFont, TextBeyondItIsDrawnFromTheSystemsKoreanFace) {
     ASSERT_TRUE(InterfaceFont::install());
     // "규칙" is spelled in the interface; "뷁" appears nowhere in it.
     EXPECT_EQ(facesDrawing(QStringLiteral("규칙")), QStringList{InterfaceFont::family});
-    EXPECT_EQ(facesDrawing(QStringLiteral("⌃⇧⌘Esc")), QStringList{InterfaceFont::family});
+    EXPECT_EQ(facesDrawing(QStringLiteral("Ctrl+Shift+Super+Escape")), QStringList{InterfaceFont::family});
     QStringList mixed = facesDrawing(QStringLiteral("규칙 뷁"));
     mixed.sort();
     EXPECT_EQ(mixed, (QStringList{InterfaceFont::family, QStringLiteral("Noto Sans CJK KR")}));

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <exception>
+#include <string>
+
+#include "ConfigFile.h"
 
 namespace corvantis {
 namespace {
@@ -12,6 +16,9 @@ const QStringList wlrootsDesktops{
     QStringLiteral("sway"),  QStringLiteral("hyprland"), QStringLiteral("river"),  QStringLiteral("wayfire"),
     QStringLiteral("labwc"), QStringLiteral("dwl"),      QStringLiteral("hikari"), QStringLiteral("niri"),
     QStringLiteral("cage"),  QStringLiteral("qtile")};
+
+// Far more than any portal description.
+constexpr std::size_t kMaxPortalFileBytes = 64 * 1024;
 
 bool names(const QStringList& desktops, const QString& wanted) {
     return desktops.contains(wanted, Qt::CaseInsensitive);
@@ -38,11 +45,14 @@ QStringList portalKey(const QStringList& lines, const QString& key) {
 }
 
 bool servesScreenshots(const QString& portalFile, const QStringList& desktops) {
-    QFile file(portalFile);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::string text;
+    try {
+        // Regular files only: a FIFO among the descriptions must not hold up whoever asks.
+        text = ConfigFile::readBytes(QFile::encodeName(portalFile).toStdString(), kMaxPortalFileBytes);
+    } catch (const std::exception&) {
         return false;
     }
-    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
     if (!portalKey(lines, QStringLiteral("Interfaces"))
              .contains(QStringLiteral("org.freedesktop.impl.portal.Screenshot"))) {
         return false;

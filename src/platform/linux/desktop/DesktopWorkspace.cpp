@@ -17,7 +17,7 @@ constexpr int kShowItemsLimitMs = 10000;
 
 DesktopWorkspace::DesktopWorkspace()
     : DesktopWorkspace(QDBusConnection::sessionBus(),
-                       [](const QUrl& url) { QDesktopServices::openUrl(url); }) {}
+                       [](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
 
 DesktopWorkspace::DesktopWorkspace(QDBusConnection bus, UrlOpener openUrl)
     : bus_(std::move(bus)), openUrl_(std::move(openUrl)) {}
@@ -26,11 +26,14 @@ bool DesktopWorkspace::openPrivacyPane(const std::string&) {
     return false;
 }
 
-void DesktopWorkspace::revealFile(const std::filesystem::path& file) {
+void DesktopWorkspace::revealFile(const std::filesystem::path& file, std::function<void(Revealed)> done) {
     const QString path = QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath();
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    auto openFolder = [openUrl = openUrl_, folder, done] {
+        done(openUrl(folder) ? Revealed::folderOpened : Revealed::nothing);
+    };
     if (!bus_.isConnected()) {
-        openUrl_(folder);
+        openFolder();
         return;
     }
     QDBusMessage call =
@@ -39,9 +42,11 @@ void DesktopWorkspace::revealFile(const std::filesystem::path& file) {
     call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kShowItemsLimitMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [openUrl = openUrl_, folder](QDBusPendingCallWatcher* finished) {
+                     [openFolder, done](QDBusPendingCallWatcher* finished) {
                          if (finished->isError()) {
-                             openUrl(folder);
+                             openFolder();
+                         } else {
+                             done(Revealed::selected);
                          }
                          finished->deleteLater();
                      });

@@ -13,14 +13,15 @@ namespace corvantis {
 // service; without one, its folder is opened.
 class DesktopWorkspace final : public Workspace {
   public:
-    using UrlOpener = std::function<void(const QUrl&)>;
+    // False when nothing could be asked to open the address.
+    using UrlOpener = std::function<bool(const QUrl&)>;
 
     DesktopWorkspace();
     DesktopWorkspace(QDBusConnection bus, UrlOpener openUrl);
 
     bool openPrivacyPane(const std::string& anchor) override;
     // Returns at once; the fallback, if needed, follows when the file manager has answered.
-    void revealFile(const std::filesystem::path& file) override;
+    void revealFile(const std::filesystem::path& file, std::function<void(Revealed)> done) override;
 
   private:
     QDBusConnection bus_;

@@ -13,13 +13,14 @@ namespace {
 
 // The named keys whose Qt name differs from the one this program gives them.
 std::optional<QString> keyName(Qt::Key key) {
-    static const std::array<std::pair<Qt::Key, const char*>, 14> named{{
+    static const std::array<std::pair<Qt::Key, const char*>, 15> named{{
         {Qt::Key_Escape, "Escape"},
         {Qt::Key_Tab, "Tab"},
-        {Qt::Key_Backspace, "Delete"},
+        {Qt::Key_Backspace, "Backspace"},
         {Qt::Key_Return, "Return"},
         {Qt::Key_Enter, "Return"},
-        {Qt::Key_Delete, "Forward Delete"},
+        {Qt::Key_Delete, "Delete"},
+        {Qt::Key_Insert, "Insert"},
         {Qt::Key_Home, "Home"},
         {Qt::Key_End, "End"},
         {Qt::Key_PageUp, "Page Up"},

@@ -99,7 +99,7 @@ XdgLoginItems::XdgLoginItems() : XdgLoginItems(runningProgram()) {}
 XdgLoginItems::XdgLoginItems(std::filesystem::path program, UrlOpener openUrl)
     : program_(std::move(program)), openUrl_(std::move(openUrl)) {
     if (!openUrl_) {
-        openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     }
 }
 
@@ -190,10 +190,14 @@ std::optional<std::string> XdgLoginItems::unregisterItem() {
     return std::nullopt;
 }
 
-void XdgLoginItems::openSettings() {
+bool XdgLoginItems::openSettings() {
     const QString folder = toQString(autostartFolder());
     QDir().mkpath(folder);
-    openUrl_(QUrl::fromLocalFile(folder));
+    return openUrl_(QUrl::fromLocalFile(folder));
+}
+
+bool XdgLoginItems::sessionStartsItems() const {
+    return DesktopSession::current().startsXdgAutostart();
 }
 
 }  // namespace corvantis

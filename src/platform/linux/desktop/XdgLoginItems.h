@@ -14,7 +14,8 @@ namespace corvantis {
 // registered; an entry whose program is gone is not found. Nothing here asks for approval.
 class XdgLoginItems final : public LoginItemService {
   public:
-    using UrlOpener = std::function<void(const QUrl&)>;
+    // False when nothing could be asked to open the address.
+    using UrlOpener = std::function<bool(const QUrl&)>;
 
     // `program` is what the entry starts: by default this running executable. Folders open in the
     // desktop's file manager unless `openUrl` says otherwise.
@@ -25,7 +26,8 @@ class XdgLoginItems final : public LoginItemService {
     std::optional<std::string> registerItem() override;
     std::optional<std::string> unregisterItem() override;
     // Opens the autostart folder in the file manager, creating it first.
-    void openSettings() override;
+    bool openSettings() override;
+    bool sessionStartsItems() const override;
 
     static std::filesystem::path autostartFolder();
     static std::filesystem::path entryFile();

@@ -6,11 +6,15 @@
 #include <regex>
 #include <thread>
 
+#include "inputsources/IbusBus.h"
+#include "inputsources/IbusHangulMode.h"
+
 namespace corvantis {
 namespace {
 
 const char* const sourcesSchema = "org.gnome.desktop.input-sources";
 const char* const keybindingsSchema = "org.gnome.desktop.wm.keybindings";
+const char* const hangulSource = "ibus:hangul";
 constexpr auto settlePoll = std::chrono::milliseconds(50);
 
 // Single-quoted GVariant strings, in order; GSettings escapes a quote inside as \'.
@@ -107,6 +111,14 @@ bool GnomeInputSourceBackend::select(const std::string& id) {
     if (shortcuts.empty() || !press_(shortcuts.front())) {
         return false;
     }
+    if (!settled(id)) {
+        return false;
+    }
+    // GNOME Shell runs the source's engine on its own IBus daemon.
+    return id != hangulSource || IbusHangulMode::enter(IbusBus(run_), run_);
+}
+
+bool GnomeInputSourceBackend::settled(const std::string& id) const {
     const auto deadline = std::chrono::steady_clock::now() + settleLimit_;
     do {
         const std::vector<std::string> now = mru();

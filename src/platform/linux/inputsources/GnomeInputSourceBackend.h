@@ -17,7 +17,8 @@ namespace corvantis {
 // unsafe mode, so a switch presses the desktop's own switch-input-source shortcut (from
 // org.gnome.desktop.wm.keybindings) once: that selects the source used before the current one, which
 // in a toggle between two sources is the other one. The switch counts once mru-sources starts with
-// the target; a target further back in the list is refused.
+// the target; a target further back in the list is refused. A switch to ibus-hangul's source counts
+// once its engine, on GNOME Shell's IBus, is in Hangul mode (IbusHangulMode).
 class GnomeInputSourceBackend final : public InputSourceBackend {
   public:
     // Presses a shortcut written in GNOME's accelerator form ("<Super>space"); false when it cannot.
@@ -40,6 +41,8 @@ class GnomeInputSourceBackend final : public InputSourceBackend {
   private:
     std::vector<std::string> read(const char* schema, const char* key) const;
     std::vector<std::string> mru() const;
+    // Waits until mru-sources starts with `id`.
+    bool settled(const std::string& id) const;
 
     ShortcutPresser press_;
     InputSourceCommandRunner run_;

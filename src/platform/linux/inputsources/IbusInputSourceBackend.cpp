@@ -3,6 +3,9 @@
 #include <map>
 #include <sstream>
 
+#include "inputsources/IbusBus.h"
+#include "inputsources/IbusHangulMode.h"
+
 namespace corvantis {
 
 namespace {
@@ -75,9 +78,7 @@ IbusInputSourceBackend::IbusInputSourceBackend() : IbusInputSourceBackend(runInp
 IbusInputSourceBackend::IbusInputSourceBackend(InputSourceCommandRunner run) : run_(std::move(run)) {}
 
 bool IbusInputSourceBackend::running() {
-    // The address is only reported while the daemon that wrote it is alive.
-    const auto address = ibus({"address"});
-    return address && !trimmed(*address).empty() && trimmed(*address) != "(null)";
+    return IbusBus::address(run_).has_value();
 }
 
 std::vector<InputSourceInfo> IbusInputSourceBackend::sources() {
@@ -105,13 +106,11 @@ std::optional<std::string> IbusInputSourceBackend::current() {
 }
 
 bool IbusInputSourceBackend::select(const std::string& id) {
-    // An identifier is an engine name, never an option of the command.
-    if (id.empty() || id.starts_with('-')) {
+    const IbusBus bus(run_);
+    if (!bus.setGlobalEngine(id)) {
         return false;
     }
-    // Without an X display `ibus engine` switches but still fails on setting the keymap, so the
-    // engine in force afterwards is what counts.
-    return ibus({"engine", id}).has_value() || current() == id;
+    return id != IbusHangulMode::kEngine || IbusHangulMode::enter(bus, run_);
 }
 
 std::optional<std::string> IbusInputSourceBackend::ibus(const std::vector<std::string>& arguments) const {

@@ -6,7 +6,8 @@
 namespace corvantis {
 
 // IBus through its `ibus` command: the engines the user enabled (preload-engines of `ibus read-config`)
-// named as `ibus list-engine` names them, the global engine of `ibus engine`, and `ibus engine NAME`.
+// named as `ibus list-engine` names them and the global engine of `ibus engine`. A switch goes over
+// IBus's own bus (IbusBus), and a switch to the Hangul engine ends in its Hangul mode (IbusHangulMode).
 class IbusInputSourceBackend final : public InputSourceBackend {
   public:
     IbusInputSourceBackend();

@@ -1,40 +1,40 @@
 #include "inputsources/InputSourceCommand.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QStringList>
+#include <stdexcept>
+
+#include "process/ProcessGroupToolRunner.h"
 
 namespace corvantis {
 
 namespace {
 
-constexpr int kLimitMs = 2000;
+// The frameworks answer at once; one that does not within this time is hung.
+constexpr std::chrono::milliseconds kLimit{2000};
+constexpr std::chrono::milliseconds kKillGrace{500};
 
 }  // namespace
 
 std::optional<std::string> runInputSourceCommand(const std::string& program,
                                                  const std::vector<std::string>& arguments) {
-    const QString path = QStandardPaths::findExecutable(QString::fromStdString(program));
-    if (path.isEmpty()) {
-        return std::nullopt;
+    ToolRequest request;
+    request.program = program;
+    request.arguments = arguments;
+    request.timeLimit = kLimit;
+    request.killGrace = kKillGrace;
+    request.errors = ToolRequest::Errors::discarded;
+    ProcessGroupToolRunner runner;
+    ToolResult result = runner.run(request);
+    switch (result.end) {
+        case ToolEnd::notStarted:
+            return std::nullopt;
+        case ToolEnd::exited:
+            return result.exitCode == 0 ? std::optional(std::move(result.output)) : std::nullopt;
+        case ToolEnd::timedOut:
+        case ToolEnd::printedTooMuch:
+        case ToolEnd::stopped:
+            break;
     }
-    QStringList qArguments;
-    for (const std::string& argument : arguments) {
-        qArguments << QString::fromStdString(argument);
-    }
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(path, qArguments);
-    if (!process.waitForFinished(kLimitMs)) {
-        process.kill();
-        process.waitForFinished();
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput().toStdString();
+    throw std::runtime_error(program + ": " + result.reason());
 }
 
 }  // namespace corvantis

@@ -2,12 +2,13 @@
 
 #include <libevdev/libevdev.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QProcess>
 #include <QStandardPaths>
+#include <exception>
+#include <filesystem>
 
+#include "ConfigFile.h"
 #include "input/KeyTranslation.h"
 #include "layout/X11LayoutProperty.h"
 #include "layout/XkbModifierRoles.h"
@@ -16,7 +17,12 @@
 namespace corvantis {
 namespace {
 
-const QString kGnomeSchema = QStringLiteral("org.gnome.desktop.input-sources");
+const std::string kGnomeSchema = "org.gnome.desktop.input-sources";
+// Far more than any keyboard settings file; anything larger is not one.
+constexpr std::size_t kMaxSettingsFileBytes = 256 * 1024;
+// gsettings answers at once; a loaded machine may take a moment to start it.
+constexpr std::chrono::seconds kGnomeReadLimit{5};
+constexpr std::chrono::milliseconds kToolKillGrace{500};
 
 std::string keyName(unsigned evdevCode) {
     const char* name = libevdev_event_code_get_name(EV_KEY, evdevCode);
@@ -39,6 +45,87 @@ std::vector<std::pair<std::string, std::string>> describe(const ModifierRoleMap&
                                                        : std::string(ModifierRoles::name(role)));
     }
     return described;
+}
+
+using Reading = SessionKeyboardLayout::Reading;
+
+struct FileText {
+    std::optional<std::string> text;
+    // Why a file that is there could not be read; empty when it is simply missing.
+    std::string problem;
+};
+
+// Regular files only, and only so much: a FIFO or a device in the file's place is refused at once.
+FileText readSettingsFile(const QString& path) {
+    const std::filesystem::path file = path.toStdString();
+    try {
+        return {ConfigFile::readBytes(file, kMaxSettingsFileBytes), {}};
+    } catch (const std::exception& error) {
+        std::error_code ignored;
+        const bool there =
+            std::filesystem::symlink_status(file, ignored).type() != std::filesystem::file_type::not_found;
+        return {std::nullopt, there ? error.what() : std::string()};
+    }
+}
+
+std::string withNote(std::string source, const std::string& note) {
+    return note.empty() ? source : source + "; " + note;
+}
+
+Reading defaultsReading(const QString& path, const std::string& note) {
+    const FileText file = readSettingsFile(path);
+    if (!file.text)
+        return {withNote("default", file.problem.empty() ? note : file.problem), {}};
+    return {withNote(path.toStdString(), note), XkbNameSources::fromKeyboardDefaults(*file.text)};
+}
+
+ToolRequest gsettings(std::vector<std::string> arguments, std::chrono::milliseconds limit) {
+    ToolRequest request;
+    request.program = "gsettings";
+    request.arguments = std::move(arguments);
+    request.timeLimit = limit;
+    request.killGrace = kToolKillGrace;
+    request.errors = ToolRequest::Errors::discarded;
+    return request;
+}
+
+Reading readGnome(const SessionKeyboardLayoutOptions& options, ToolRunner& tools, const std::string& note) {
+    const ToolResult result = tools.run(gsettings({"list-recursively", kGnomeSchema}, kGnomeReadLimit));
+    if (!result.succeeded()) {
+        // Without the tool there is no GNOME to ask: the system's layout is all there is.
+        const std::string why = result.launched ? "gsettings: " + result.reason() : std::string();
+        return defaultsReading(options.defaultsFile, why.empty() ? note : why);
+    }
+    Reading reading{withNote("GNOME", note), XkbNameSources::fromGnomeSettings(result.output)};
+    // With no layout among its sources, GNOME uses the system's.
+    if (reading.names.layout.empty()) {
+        const XkbNames system = defaultsReading(options.defaultsFile, {}).names;
+        reading.names.model = system.model;
+        reading.names.layout = system.layout;
+        reading.names.variant = system.variant;
+    }
+    return reading;
+}
+
+Reading readKde(const SessionKeyboardLayoutOptions& options) {
+    const FileText file = readSettingsFile(options.kdeConfig);
+    if (file.text) {
+        if (auto names = XkbNameSources::fromKdeConfig(*file.text))
+            return {"KDE", *names};
+    }
+    return defaultsReading(options.defaultsFile, file.problem);
+}
+
+// On a worker thread: everything here may wait on the disk or on a tool.
+Reading readSource(const SessionKeyboardLayoutOptions& options, ToolRunner& tools,
+                   const std::string& gnomeNote) {
+    if (options.defaultsFileOnly)
+        return defaultsReading(options.defaultsFile, {});
+    if (options.gnome)
+        return readGnome(options, tools, gnomeNote);
+    if (!options.kdeConfig.isEmpty())
+        return readKde(options);
+    return defaultsReading(options.defaultsFile, {});
 }
 
 }  // namespace
@@ -79,30 +166,50 @@ void SessionKeyboardLayout::start() {
             x11_ = new X11LayoutProperty(options_.x11Display, this);
             connect(x11_, &X11LayoutProperty::changed, this, &SessionKeyboardLayout::reread);
         }
-        if (options_.gnome) {
-            // Each change of the input sources prints a line.
-            gnomeMonitor_ = new QProcess(this);
-            connect(gnomeMonitor_, &QProcess::readyReadStandardOutput, this, [this] {
-                gnomeMonitor_->readAllStandardOutput();
-                reread();
-            });
-            gnomeMonitor_->start(QStringLiteral("gsettings"), {QStringLiteral("monitor"), kGnomeSchema});
-        }
+        if (options_.gnome)
+            watchGnome();
     }
     watchFiles();
     reread();
 }
 
 SessionKeyboardLayout::~SessionKeyboardLayout() {
-    // The compile names this object when it is done.
+    gnomeMonitor_.reset();
+    tools_.endAll();
+    // The reading and the compile name this object when they are done.
+    if (reading_.valid())
+        reading_.wait();
     if (compile_.valid())
         compile_.wait();
-    for (QProcess* process : {gnomeRead_, gnomeMonitor_}) {
-        if (process && process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(1000);
-        }
-    }
+}
+
+// Each change of the input sources prints a line; a burst of them makes one reading.
+void SessionKeyboardLayout::watchGnome() {
+    auto output = [this, changed = gnomeChanged_](std::string_view) {
+        if (changed->exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                gnomeChanged_->store(false);
+                reread();
+            },
+            Qt::QueuedConnection);
+    };
+    auto ended = [this](const ToolResult& result) {
+        if (!result.launched || result.end == ToolEnd::stopped)
+            return;
+        const std::string note = "changes are no longer followed: gsettings: " + result.reason();
+        QMetaObject::invokeMethod(
+            this,
+            [this, note] {
+                gnomeNote_ = note;
+                reread();
+            },
+            Qt::QueuedConnection);
+    };
+    gnomeMonitor_ = tools_.watch(gsettings({"monitor", kGnomeSchema}, ToolRequest::untilStopped),
+                                 std::move(output), std::move(ended));
 }
 
 // Editors and settings tools replace the files rather than write them: the folders are watched too.
@@ -126,80 +233,50 @@ void SessionKeyboardLayout::watchFiles() {
 }
 
 void SessionKeyboardLayout::reread() {
-    if (options_.defaultsFileOnly) {
-        useDefaultsFile();
-        return;
-    }
-    if (x11_) {
+    if (!options_.defaultsFileOnly && x11_) {
         if (auto names = x11_->read()) {
+            ++generation_;
             apply("X11", *names);
             return;
         }
     }
-    if (options_.gnome) {
-        readGnome();
-        return;
-    }
-    if (!options_.kdeConfig.isEmpty()) {
-        QFile file(options_.kdeConfig);
-        if (file.open(QIODevice::ReadOnly)) {
-            if (auto names = XkbNameSources::fromKdeConfig(file.readAll().toStdString())) {
-                apply("KDE", *names);
-                return;
-            }
-        }
-    }
-    useDefaultsFile();
+    startReading();
 }
 
-void SessionKeyboardLayout::readGnome() {
-    if (gnomeRead_)
-        return;  // the read under way sees the change too
-    gnomeRead_ = new QProcess(this);
-    connect(gnomeRead_, &QProcess::finished, this, &SessionKeyboardLayout::gnomeRead);
-    connect(gnomeRead_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            gnomeRead();
+void SessionKeyboardLayout::startReading() {
+    if (reading_.valid()) {
+        readAgain_ = true;  // the reading under way may have missed the change
+        return;
+    }
+    readingGeneration_ = ++generation_;
+    reading_ = std::async(std::launch::async, [this, options = options_, note = gnomeNote_] {
+        Reading reading = readSource(options, tools_, note);
+        QMetaObject::invokeMethod(this, &SessionKeyboardLayout::readingDone, Qt::QueuedConnection);
+        return reading;
     });
-    gnomeRead_->start(QStringLiteral("gsettings"), {QStringLiteral("list-recursively"), kGnomeSchema});
 }
 
-void SessionKeyboardLayout::gnomeRead() {
-    QProcess* process = std::exchange(gnomeRead_, nullptr);
-    process->deleteLater();
-    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
-        useDefaultsFile();
+void SessionKeyboardLayout::readingDone() {
+    takeReading(false);
+}
+
+void SessionKeyboardLayout::takeReading(bool waitForIt) {
+    if (!reading_.valid())
         return;
-    }
-    XkbNames names = XkbNameSources::fromGnomeSettings(process->readAllStandardOutput().toStdString());
-    // With no layout among its sources, GNOME uses the system's.
-    if (names.layout.empty()) {
-        const XkbNames system = defaultsFileNames();
-        names.model = system.model;
-        names.layout = system.layout;
-        names.variant = system.variant;
-    }
-    apply("GNOME", names);
-}
-
-XkbNames SessionKeyboardLayout::defaultsFileNames(bool* found) const {
-    QFile file(options_.defaultsFile);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (found)
-        *found = opened;
-    return opened ? XkbNameSources::fromKeyboardDefaults(file.readAll().toStdString()) : XkbNames{};
-}
-
-void SessionKeyboardLayout::useDefaultsFile() {
-    bool found = false;
-    const XkbNames names = defaultsFileNames(&found);
-    apply(found ? options_.defaultsFile.toStdString() : std::string("default"), names);
+    if (!waitForIt && reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const Reading reading = reading_.get();
+    if (readingGeneration_ == generation_)
+        apply(reading.source, reading.names);
+    if (std::exchange(readAgain_, false))
+        startReading();
 }
 
 void SessionKeyboardLayout::apply(const std::string& source, const XkbNames& names) {
     if (applied_ && source == source_ && names == names_)
         return;
-    settle();
+    if (compile_.valid())
+        report_ = compile_.get();
     applied_ = true;
     source_ = source;
     names_ = names;
@@ -213,7 +290,9 @@ void SessionKeyboardLayout::apply(const std::string& source, const XkbNames& nam
     });
 }
 
-void SessionKeyboardLayout::settle() const {
+void SessionKeyboardLayout::settle() {
+    while (reading_.valid())
+        takeReading(true);
     if (compile_.valid())
         report_ = compile_.get();
 }
@@ -226,7 +305,8 @@ SessionKeyboardLayout::Report SessionKeyboardLayout::report() {
 
 // Also when report() took the result first: whoever follows the layout learns of the change here.
 void SessionKeyboardLayout::compiled() {
-    settle();
+    if (compile_.valid())
+        report_ = compile_.get();
     if (changed_)
         changed_();
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -9,9 +10,9 @@
 #include "ModifierLayout.h"
 #include "input/ModifierRoleBoard.h"
 #include "layout/XkbNames.h"
+#include "process/ProcessGroupToolRunner.h"
 
 class QFileSystemWatcher;
-class QProcess;
 
 namespace corvantis {
 
@@ -36,9 +37,10 @@ struct SessionKeyboardLayoutOptions {
 
 // Reads the session's XKB layout (the X11 root window, GNOME's or KDE's settings, Debian's keyboard
 // defaults), derives the modifier role of each key and publishes it on the board the tap reads; reads
-// again whenever the layout changes. Main thread, never on the key path; the keymap compiles on a
-// worker thread (some milliseconds), whose roles reach the board as soon as they are known. Nothing is
-// read or watched before `start`.
+// again whenever the layout changes. Main thread, never on the key path. Files and `gsettings` are
+// read on a worker thread (bounded: regular files only, of limited size; the tool through the tool
+// runner), and the keymap compiles on one (some milliseconds), whose roles reach the board as soon as
+// they are known. Nothing is read or watched before `start`.
 class SessionKeyboardLayout : public QObject, public ModifierLayout {
     Q_OBJECT
 
@@ -54,25 +56,42 @@ class SessionKeyboardLayout : public QObject, public ModifierLayout {
     // Reads the layout again from its source.
     void reread();
 
+    // Where the names were read, and what they are.
+    struct Reading {
+        std::string source;
+        XkbNames names;
+    };
+
   private:
     void watchFiles();
-    void readGnome();
-    void gnomeRead();
-    void useDefaultsFile();
-    XkbNames defaultsFileNames(bool* found = nullptr) const;
+    void watchGnome();
+    void startReading();
+    void readingDone();
+    // Takes a reading that has come in, starting the next one if the layout changed meanwhile.
+    void takeReading(bool waitForIt);
     void apply(const std::string& source, const XkbNames& names);
-    // Takes the result of a compile under way, waiting for it if need be.
-    void settle() const;
+    // Takes the results of the reading and the compile under way, waiting for them if need be.
+    void settle();
     void compiled();
 
     std::shared_ptr<ModifierRoleBoard> board_;
     SessionKeyboardLayoutOptions options_;
+    ProcessGroupToolRunner tools_;
     X11LayoutProperty* x11_ = nullptr;
-    QProcess* gnomeRead_ = nullptr;
-    QProcess* gnomeMonitor_ = nullptr;
+    std::unique_ptr<ToolWatch> gnomeMonitor_;
+    // Why GNOME's changes are no longer followed, once its monitor has ended.
+    std::string gnomeNote_;
+    // Set by the monitor's thread, taken by the main thread: many changes make one reading.
+    std::shared_ptr<std::atomic<bool>> gnomeChanged_ = std::make_shared<std::atomic<bool>>(false);
     QFileSystemWatcher* files_ = nullptr;
-    mutable std::future<Report> compile_;
-    mutable Report report_;
+    std::future<Reading> reading_;
+    // A change came while a reading was under way: read again once it is in.
+    bool readAgain_ = false;
+    // Each X11 answer or reading started gets the next number; an older reading is not applied.
+    unsigned generation_ = 0;
+    unsigned readingGeneration_ = 0;
+    std::future<Report> compile_;
+    Report report_;
     std::string source_;
     XkbNames names_;
     bool started_ = false;

@@ -48,6 +48,10 @@ void ProcessSignals::ignoreJobControlStops() {
         ::signal(number, SIG_IGN);
 }
 
+void ProcessSignals::ignoreBrokenPipes() {
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
 TerminationSignals::TerminationSignals(std::function<void()> onTerminate, QObject* parent)
     : QObject(parent), onTerminate_(std::move(onTerminate)) {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)

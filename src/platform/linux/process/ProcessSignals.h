@@ -16,6 +16,11 @@ namespace ProcessSignals {
 // cannot be caught or ignored by any program; a process stopped by it holds its grabs until SIGCONT.
 void ignoreJobControlStops();
 
+// A write to a pipe or socket whose reader is gone (a helper that exited, a closed terminal) raises
+// SIGPIPE, whose default ends the process on the spot: no keyboard let go, no last change written.
+// Ignored, the write fails with EPIPE and the caller handles it. Tools start with it back at default.
+void ignoreBrokenPipes();
+
 }  // namespace ProcessSignals
 
 // Turns SIGTERM, SIGINT and SIGHUP into a call on the main thread, so the program ends through its

@@ -4,10 +4,12 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <utility>
 
+#include "input/EvdevDeviceInventory.h"
 #include "input/ModifierRoleMap.h"
 #include "service/ServiceCodec.h"
 #include "service/ServiceSocket.h"
@@ -369,6 +371,12 @@ void ServiceTap::sendChords() {
         size = service::encode(service::Chords{chords_, inputSwitch_}, message);
     }
     send(std::span(message).first(size));
+}
+
+bool ServiceTap::keyboardHeldElsewhere() const {
+    return std::any_of(devices_.begin(), devices_.end(), [](const InputDeviceStatus& device) {
+        return device.detail == EvdevDeviceInventory::heldElsewhere;
+    });
 }
 
 // A list asked for while another is on its way, or right after one came, would only repeat it (and

@@ -61,6 +61,8 @@ class ServiceTap final : public QObject, public EventTap, public RemoteRouter {
     const std::vector<InputDeviceStatus>& devices() const { return devices_; }
     void requestDevices();
     void onDevicesChanged(std::function<void()> changed) { devicesChanged_ = std::move(changed); }
+    // The last list names a keyboard another program holds.
+    bool keyboardHeldElsewhere() const;
 
     // Any thread: asks the service to type `chord`, the desktop's input-switch shortcut, for the
     // newest toggle press it reported in the last seconds. False when there is none, or no service.
