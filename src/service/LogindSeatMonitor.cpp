@@ -7,6 +7,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <algorithm>
 
 namespace corvantis {
 namespace {
@@ -74,9 +75,11 @@ void LogindSeatMonitor::sessionPropertiesChanged(const QString& interface, const
                                                  const QStringList& invalidated) {
     if (interface != sessionInterface)
         return;
-    const bool relevant =
-        changed.contains(QStringLiteral("LockedHint")) || changed.contains(QStringLiteral("Active")) ||
-        invalidated.contains(QStringLiteral("LockedHint")) || invalidated.contains(QStringLiteral("Active"));
+    // A session's user never changes in logind; a stand-in that reuses its session may say so.
+    static const QStringList watched{QStringLiteral("LockedHint"), QStringLiteral("Active"), QStringLiteral("User")};
+    const bool relevant = std::any_of(watched.begin(), watched.end(), [&](const QString& name) {
+        return changed.contains(name) || invalidated.contains(name);
+    });
     if (relevant)
         askSession(++serial_);
 }
