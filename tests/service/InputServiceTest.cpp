@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "EventEngine.h"
@@ -193,6 +194,42 @@ TEST_F(InputServiceTest, RulesSetBeforeConnectingAreRoutedAndAProgramThatGoesMak
     board->release(KEY_F1);
     board->release(KEY_LEFTSHIFT);
     ASSERT_TRUE(spinUntil([&] { return program.actions.size() == 1; }));
+}
+
+// The shortcut is typed whole before the next key is read: Shift let go right after the key that fires
+// the rule cannot come between its halves and be pressed again after them.
+TEST_F(InputServiceTest, AShortcutIsTypedWholeBeforeAKeyLetGoMeanwhile) {
+    serve({rule(Trigger(Trigger::Kind::key, KeyCode::f1, Modifiers::shift), Action::copy)});
+    board->press(KEY_LEFTSHIFT);
+    ASSERT_TRUE(waitForOutput(2));
+    recording->take();
+    // One burst, as the kernel would queue it: F1 down, Shift up, F1 up.
+    board->press(KEY_F1);
+    board->release(KEY_LEFTSHIFT);
+    board->release(KEY_F1);
+    ASSERT_TRUE(spinUntil([&] {
+        const auto written = recording->events();
+        return std::find(written.begin(), written.end(), key(KEY_C, 0)) != written.end();
+    }));
+    spinUntil([] { return false; }, 100ms);
+    const auto written = recording->take();
+    // Whatever the neutral key and the frames, Shift ends up, and C went down and up once, with Shift up.
+    std::set<unsigned> down;
+    int cDowns = 0;
+    for (const auto& event : written) {
+        if (event.type != EV_KEY)
+            continue;
+        if (event.value)
+            down.insert(event.code);
+        else
+            down.erase(event.code);
+        if (event.code == KEY_C && event.value == 1) {
+            ++cDowns;
+            EXPECT_FALSE(down.contains(KEY_LEFTSHIFT)) << "copy is Command+C, without Shift";
+        }
+    }
+    EXPECT_EQ(cDowns, 1);
+    EXPECT_TRUE(down.empty()) << "nothing is left held on the desktop";
 }
 
 TEST_F(InputServiceTest, ALockedSessionOrAnotherInFrontGetsThePlainKeyboardUntilItIsBack) {
