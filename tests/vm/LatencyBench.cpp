@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "KeyStream.h"
@@ -178,9 +179,17 @@ const std::string display = ":99";
 // cannot start.
 pid_t spawnWith(std::vector<std::string> argv, const std::vector<std::string>& environment,
                 const std::string& log = "/dev/null") {
+    // The given variables replace the bench's own of the same name: a program reads the first.
+    const auto given = [&](std::string_view variable) {
+        const std::string_view name = variable.substr(0, variable.find('=') + 1);
+        return std::any_of(environment.begin(), environment.end(),
+                           [&](const std::string& other) { return other.starts_with(name); });
+    };
     std::vector<std::string> variables;
-    for (char** variable = environ; *variable; ++variable)
-        variables.emplace_back(*variable);
+    for (char** variable = environ; *variable; ++variable) {
+        if (!given(*variable))
+            variables.emplace_back(*variable);
+    }
     variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (auto& variable : variables)
@@ -337,10 +346,12 @@ LatencyBench::Running LatencyBench::start(const Remapper& remapper, PhysicalKeyb
     // another remapper the same work for the desktop (it finds no service to connect to there).
     if (!corvantis)
         service_.stopService();
-    const pid_t program = spawnWith(
-        {program_}, {"HOME=" + home_, "XDG_DATA_HOME=" + home_ + "/.local/share",
-                     "XDG_CONFIG_HOME=" + home_ + "/.config", "XDG_RUNTIME_DIR=" + home_ + "/runtime",
-                     "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"});
+    const pid_t program =
+        spawnWith({program_},
+                  {"HOME=" + home_, "XDG_DATA_HOME=" + home_ + "/.local/share",
+                   "XDG_CONFIG_HOME=" + home_ + "/.config", "XDG_RUNTIME_DIR=" + home_ + "/runtime",
+                   "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"},
+                  home_ + "/program.log");
     (corvantis ? running.pids : running.helpers).push_back(program);
     return running;
 }
@@ -392,6 +403,10 @@ bool LatencyBench::loadWindow(const Remapper& remapper, Running& running) {
             last = line;
         std::printf("LATENCY %s: the live monitor could not be turned on (%s)\n", remapper.label.c_str(),
                     last.c_str());
+        runQuietly({"python3", accessible, "apps"}, {}, log);
+        std::printf("LATENCY accessible.py and the program said:\n");
+        std::fflush(stdout);
+        runQuietly({"tail", "-n", "12", log, home_ + "/program.log"}, {}, "/dev/console");
     }
     return true;
 }
