@@ -120,6 +120,10 @@ int main(int argc, char** argv) {
     };
     QObject::connect(&window, &corvantis::ContentView::firstPainted, &app, followKeyboardLayout);
     QTimer::singleShot(layoutStartLimit, &app, followKeyboardLayout);
+    // Likewise the focused application and the installed ones (a thread of its own reads those).
+    const auto followFocus = [&model] { model.followFocus(); };
+    QObject::connect(&window, &corvantis::ContentView::firstPainted, &app, followFocus);
+    QTimer::singleShot(layoutStartLimit, &app, followFocus);
     instance.onActivate = [&shell] { shell.showWindow(); };
     window.show();
     return QApplication::exec();
