@@ -137,23 +137,26 @@ void AppModel::followFocus() {
     const QPointer<AppModel> self(this);
     platform_->focus->onChanged([self] {
         if (self)
-            self->focusChanged();
+            self->followFocusedApplication();
     });
+    // A window is known by its desktop entry once the entries are in.
     platform_->applications->load([self] {
-        if (self)
-            self->focusChanged();
+        if (self) {
+            self->followFocusedApplication();
+            emit self->applicationsLoaded();
+        }
     });
     platform_->focus->start();
 }
 
 // The focused window is known by its desktop entry's id first, which is what the picker stores.
-void AppModel::focusChanged() {
+void AppModel::followFocusedApplication() {
     std::vector<std::string> ids = applications_->idsOf(platform_->focus->focused());
     const bool moved = ids != engine_->focusedApplication();
     engine_->setFocusedApplication(std::move(ids));
     if (moved && traceFocus_)
         traceFocus();
-    emit applicationsChanged();
+    emit focusChanged();
 }
 
 // For the desktop test's figures: when a focus change took effect, on the clock the test reads too.

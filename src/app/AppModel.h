@@ -80,15 +80,16 @@ class AppModel : public QObject {
   signals:
     void permissionsChanged();
     void privacyHelpRequested(const QString& anchor);
-    // The focus, the open windows or the way they are followed changed, or the installed applications
-    // were read.
-    void applicationsChanged();
+    // The focus, the open windows or the way they are followed changed.
+    void focusChanged();
+    // The installed applications were read: names and icons for ids are known from now on.
+    void applicationsLoaded();
 
   private:
     void wire();
     void runLater(const Rule& rule);
     void readPermissions();
-    void focusChanged();
+    void followFocusedApplication();
     void traceFocus() const;
 
     // Declared first so that it is destroyed last: every component borrows from it.

@@ -219,7 +219,8 @@ TEST(TabOrder, FollowsTheEditorsReadingOrderAndSkipsTheScrollAreas) {
                            QStringLiteral("categoryPicker"), QStringLiteral("actionTile_volumeUp"),
                            QStringLiteral("actionTile_volumeDown"), QStringLiteral("actionTile_mute"),
                            QStringLiteral("actionTile_playPause"), QStringLiteral("actionTile_nextTrack"),
-                           QStringLiteral("actionTile_previousTrack"), QStringLiteral("deleteButton")}));
+                           QStringLiteral("actionTile_previousTrack"), QStringLiteral("everyApplication"),
+                           QStringLiteral("deleteButton")}));
 }
 
 TEST(TabOrder, TheRuleListComesBetweenTheAddButtonAndTheEditor) {

@@ -17,9 +17,11 @@ class QPushButton;
 namespace corvantis {
 
 class ActionTile;
+class AppModel;
 class EventEngine;
 class IconText;
 class RecorderSheet;
+class ScopeSection;
 class Store;
 class ToggleSwitch;
 class TriggerTile;
@@ -30,7 +32,8 @@ class RuleEditor : public QScrollArea {
     Q_OBJECT
 
   public:
-    RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std::function<void()> onDelete,
+    // `model` names the applications a rule is for, and tells whether the focus can be followed.
+    RuleEditor(const Rule& rule, Store& store, EventEngine& engine, AppModel& model, std::function<void()> onDelete,
                QWidget* parent = nullptr);
     ~RuleEditor() override;
 
@@ -50,6 +53,7 @@ class RuleEditor : public QScrollArea {
     // Closes an open recorder sheet (which stops its recording).
     void closeRecorder();
     RecorderSheet* recorder() const;
+    ScopeSection* scope() const { return scope_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -59,6 +63,7 @@ class RuleEditor : public QScrollArea {
     QWidget* buildHeader(QWidget* parent);
     QWidget* buildKeySection(QWidget* parent);
     QWidget* buildActionSection(QWidget* parent);
+    QWidget* buildScopeSection(QWidget* parent);
     QWidget* buildFooter(QWidget* parent);
     QWidget* sectionTitle(const QString& symbol, const QString& text, QWidget* parent);
     void rebuildGrid();
@@ -74,6 +79,7 @@ class RuleEditor : public QScrollArea {
     Rule rule_;
     Store& store_;
     EventEngine& engine_;
+    AppModel& model_;
     std::function<void()> onDelete_;
     QString category_;
     QPointer<RecorderSheet> recorder_;
@@ -89,6 +95,7 @@ class RuleEditor : public QScrollArea {
     IconText* currentAction_ = nullptr;
     QPushButton* outputButton_ = nullptr;
     QLabel* hint_ = nullptr;
+    ScopeSection* scope_ = nullptr;
     IconText* conflictWarning_ = nullptr;
     QLabel* sameKeyError_ = nullptr;
     IconText* stateLine_ = nullptr;

@@ -20,6 +20,7 @@ RuleRow::RuleRow(QWidget* parent)
       name_(new QLabel(this)),
       trigger_(new QLabel(this)),
       action_(new QLabel(this)),
+      scope_(new QLabel(this)),
       conflict_(new QLabel(QStringLiteral("Conflicting trigger · blocked"), this)) {
     setObjectName(QStringLiteral("ruleRow"));
     setCursor(Qt::PointingHandCursor);
@@ -41,8 +42,10 @@ RuleRow::RuleRow(QWidget* parent)
     trigger_->setObjectName(QStringLiteral("ruleRowTrigger"));
     trigger_->setFont(Theme::monospace(9));
     action_->setObjectName(QStringLiteral("ruleRowAction"));
+    scope_->setObjectName(QStringLiteral("ruleRowScope"));
+    scope_->hide();
     conflict_->setObjectName(QStringLiteral("ruleRowConflict"));
-    for (QLabel* small : {trigger_, action_, conflict_}) {
+    for (QLabel* small : {trigger_, action_, scope_, conflict_}) {
         if (small != trigger_) {
             QFont font = small->font();
             font.setPointSizeF(9);
@@ -50,28 +53,32 @@ RuleRow::RuleRow(QWidget* parent)
         }
     }
     Theme::setTextColour(action_, Theme::secondaryText);
+    Theme::setTextColour(scope_, Theme::secondaryText);
     Theme::setTextColour(conflict_, Theme::red);
-    for (QLabel* label : {name_, trigger_, action_, conflict_}) {
+    for (QLabel* label : {name_, trigger_, action_, scope_, conflict_}) {
         label->setWordWrap(true);
         lines->addWidget(label);
     }
     row->addLayout(lines, 1);
-    for (QLabel* label : {icon_, name_, trigger_, action_, conflict_}) {
+    for (QLabel* label : {icon_, name_, trigger_, action_, scope_, conflict_}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 }
 
-QString RuleRow::describe(const Rule& rule, bool conflicting) {
+QString RuleRow::describe(const Rule& rule, bool conflicting, const QString& scope) {
     QStringList parts{
         rule.trigger ? QString::fromStdString(rule.trigger->label()) : QStringLiteral("키를 선택하세요"),
         ActionLook::title(rule.action), rule.enabled ? QStringLiteral("켜짐") : QStringLiteral("꺼짐")};
+    if (!scope.isEmpty()) {
+        parts << scope;
+    }
     if (conflicting) {
         parts << QStringLiteral("Conflicting trigger · blocked");
     }
     return parts.join(QStringLiteral(" · "));
 }
 
-void RuleRow::setContents(const Rule& rule, bool conflicting, bool selected) {
+void RuleRow::setContents(const Rule& rule, bool conflicting, bool selected, const QString& scope) {
     id_ = rule.id;
     selected_ = selected;
     setProperty("ruleId", QString::fromStdString(rule.id.toString()));
@@ -90,9 +97,11 @@ void RuleRow::setContents(const Rule& rule, bool conflicting, bool selected) {
             .arg(Theme::css(Theme::secondaryText()),
                  rule.trigger ? QStringLiteral("'DejaVu Sans Mono', monospace") : Theme::cssTextFamilies()));
     action_->setText(ActionLook::title(rule.action));
+    scope_->setText(scope);
+    scope_->setVisible(!scope.isEmpty());
     conflict_->setVisible(conflicting);
     setAccessibleName(name_->text());
-    setAccessibleDescription(describe(rule, conflicting));
+    setAccessibleDescription(describe(rule, conflicting, scope));
     Accessibility::setSelected(this, selected);
     updateGeometry();
     update();

@@ -16,11 +16,12 @@ class RuleRow : public QAbstractButton {
   public:
     explicit RuleRow(QWidget* parent = nullptr);
 
-    void setContents(const Rule& rule, bool conflicting, bool selected);
+    // `scope`: the line naming the applications of a rule for applications; empty for every application.
+    void setContents(const Rule& rule, bool conflicting, bool selected, const QString& scope = {});
     const Uuid& ruleId() const { return id_; }
     bool isSelected() const { return selected_; }
     // What a screen reader hears after the rule's name: key, action, on or off, and a conflict.
-    static QString describe(const Rule& rule, bool conflicting);
+    static QString describe(const Rule& rule, bool conflicting, const QString& scope = {});
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +33,7 @@ class RuleRow : public QAbstractButton {
     QLabel* name_;
     QLabel* trigger_;
     QLabel* action_;
+    QLabel* scope_;
     QLabel* conflict_;
 };
 

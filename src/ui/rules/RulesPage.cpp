@@ -9,11 +9,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AppModel.h"
 #include "EventEngine.h"
 #include "RulePolicy.h"
 #include "Store.h"
 #include "rules/RuleEditor.h"
 #include "rules/RuleRow.h"
+#include "rules/ScopeTexts.h"
 #include "shell/ContentView.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
@@ -47,6 +49,8 @@ RulesPage::RulesPage(ContentView& window, QWidget* parent) : QWidget(parent), wi
 
     connect(&window_.store(), &Store::configChanged, this, &RulesPage::redraw);
     connect(&window_, &ContentView::selectedChanged, this, &RulesPage::redraw);
+    // Rules for applications name them by their entries, which are read after the start.
+    connect(&window_.model(), &AppModel::applicationsLoaded, this, &RulesPage::redraw);
     Theme::follow(this, [this] { redraw(); });
     redraw();
 }
@@ -220,8 +224,11 @@ void RulesPage::showRows() {
         rows_.push_back(row);
     }
     for (std::size_t i = 0; i < rules.size(); ++i) {
-        rows_[i]->setContents(rules[i], RulePolicy::conflicts(rules[i], rules),
-                              window_.selected() == rules[i].id);
+        const QString scope = rules[i].forEveryApplication()
+                                  ? QString()
+                                  : ScopeTexts::rowLine(rules[i].applications, window_.model().applications());
+        rows_[i]->setContents(rules[i], RulePolicy::conflicts(rules[i], rules), window_.selected() == rules[i].id,
+                              scope);
     }
 }
 
@@ -243,7 +250,7 @@ void RulesPage::showEditor() {
     dropEditor();
     const Uuid id = found->id;
     editor_ = new RuleEditor(
-        *found, window_.store(), window_.engine(), [this, id] { deleteRule(id); }, editorColumn_);
+        *found, window_.store(), window_.engine(), window_.model(), [this, id] { deleteRule(id); }, editorColumn_);
     editorColumn_->insertWidget(editorIndex, editor_);
     editorColumn_->setCurrentIndex(editorIndex);
 }

@@ -1,5 +1,6 @@
 #include "desktop/DesktopEntryApplications.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -64,8 +65,10 @@ std::vector<InstalledApplications::Entry> DesktopEntryApplications::read(const Q
                     entries.push_back(std::move(*entry));
         }
     }
-    std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
-        return QString::fromStdString(a.name).localeAwareCompare(QString::fromStdString(b.name)) < 0;
+    // A collator of its own: the one localeAwareCompare keeps per thread outlives this thread.
+    const QCollator collator{QLocale(language)};
+    std::ranges::sort(entries, [&](const Entry& a, const Entry& b) {
+        return collator.compare(QString::fromStdString(a.name), QString::fromStdString(b.name)) < 0;
     });
     return entries;
 }

@@ -85,7 +85,7 @@ QByteArray X11ApplicationFocus::property(std::uint32_t window, std::uint32_t ato
     QByteArray bytes;
     if (reply->type != XCB_ATOM_NONE)
         bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                           xcb_get_property_value_length(reply) * (reply->format / 8));
+                           xcb_get_property_value_length(reply));
     std::free(reply);
     return bytes;
 }
