@@ -164,8 +164,8 @@ void AppModel::traceFocus() const {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const auto& ids = engine_->focusedApplication();
-    std::fprintf(stderr, "corvantis: focus %lld.%06ld %s\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000,
-                 ids.empty() ? "-" : ids.front().c_str());
+    std::fprintf(stderr, "corvantis: focus %lld.%06ld %s\n", static_cast<long long>(now.tv_sec),
+                 now.tv_nsec / 1000, ids.empty() ? "-" : ids.front().c_str());
 }
 
 void AppModel::openPrivacy(const QString& anchor) {

@@ -22,15 +22,17 @@ bool byName(const ApplicationCatalogue::Choice& a, const ApplicationCatalogue::C
 
 }  // namespace
 
-ApplicationCatalogue::ApplicationCatalogue(const ApplicationFocus& focus, const InstalledApplications& installed,
-                                           QObject* parent)
+ApplicationCatalogue::ApplicationCatalogue(const ApplicationFocus& focus,
+                                           const InstalledApplications& installed, QObject* parent)
     : QObject(parent), focus_(focus), installed_(installed) {}
 
-const InstalledApplications::Entry* ApplicationCatalogue::entryFor(const std::vector<std::string>& ids) const {
+const InstalledApplications::Entry* ApplicationCatalogue::entryFor(
+    const std::vector<std::string>& ids) const {
     // The window's own ids in their order: its desktop-file id, when it names one, decides.
     for (const std::string& id : ids) {
         const auto& entries = installed_.entries();
-        const auto found = std::ranges::find_if(entries, [&](const auto& entry) { return claims(entry, id); });
+        const auto found =
+            std::ranges::find_if(entries, [&](const auto& entry) { return claims(entry, id); });
         if (found != entries.end())
             return &*found;
     }
@@ -55,13 +57,16 @@ std::vector<ApplicationCatalogue::Choice> ApplicationCatalogue::choices() const 
             continue;
         Choice choice;
         if (const auto* entry = entryFor(window.ids)) {
-            choice = {entry->id, QString::fromStdString(entry->name), QString::fromStdString(entry->icon), true};
+            choice = {entry->id, QString::fromStdString(entry->name), QString::fromStdString(entry->icon),
+                      true};
         } else {
             const QString title = QString::fromStdString(window.title);
             const QString id = QString::fromStdString(window.ids.front());
-            choice = {window.ids.front(), title.isEmpty() ? id : id + QStringLiteral(" · ") + title, {}, true};
+            choice = {
+                window.ids.front(), title.isEmpty() ? id : id + QStringLiteral(" · ") + title, {}, true};
         }
-        const bool known = std::ranges::any_of(open, [&](const Choice& c) { return ApplicationId::same(c.id, choice.id); });
+        const bool known =
+            std::ranges::any_of(open, [&](const Choice& c) { return ApplicationId::same(c.id, choice.id); });
         if (!known)
             open.push_back(std::move(choice));
     }
@@ -69,17 +74,21 @@ std::vector<ApplicationCatalogue::Choice> ApplicationCatalogue::choices() const 
 
     std::vector<Choice> all = open;
     for (const InstalledApplications::Entry& entry : installed_.entries()) {
-        const bool shown = std::ranges::any_of(open, [&](const Choice& c) { return ApplicationId::same(c.id, entry.id); });
+        const bool shown =
+            std::ranges::any_of(open, [&](const Choice& c) { return ApplicationId::same(c.id, entry.id); });
         if (!shown)
-            all.push_back({entry.id, QString::fromStdString(entry.name), QString::fromStdString(entry.icon), false});
+            all.push_back(
+                {entry.id, QString::fromStdString(entry.name), QString::fromStdString(entry.icon), false});
     }
     return all;
 }
 
 QString ApplicationCatalogue::nameOf(const std::string& id) const {
     const auto& entries = installed_.entries();
-    const auto found = std::ranges::find_if(entries, [&](const auto& entry) { return ApplicationId::same(entry.id, id); });
-    return found == entries.end() || found->name.empty() ? QString::fromStdString(id) : QString::fromStdString(found->name);
+    const auto found =
+        std::ranges::find_if(entries, [&](const auto& entry) { return ApplicationId::same(entry.id, id); });
+    return found == entries.end() || found->name.empty() ? QString::fromStdString(id)
+                                                         : QString::fromStdString(found->name);
 }
 
 }  // namespace corvantis

@@ -213,9 +213,10 @@ void EventEngine::apply(const RouterEffect& effect) {
             handleInterruption();
             return;
         case RouterEffect::Kind::monitorKey:
-            logAt(MonitorLines::inApplication(MonitorLines::keyLine(effect.trigger, effect.down, effect.repeat),
-                                              applicationAt(effect.focusChange)),
-                  effect.time);
+            logAt(
+                MonitorLines::inApplication(MonitorLines::keyLine(effect.trigger, effect.down, effect.repeat),
+                                            applicationAt(effect.focusChange)),
+                effect.time);
             return;
         case RouterEffect::Kind::monitorFlags:
             logAt(MonitorLines::inApplication(MonitorLines::flagsLine(effect.trigger.code, effect.flags),

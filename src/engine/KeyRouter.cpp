@@ -62,11 +62,13 @@ void KeyRouter::followFocus() {
 // Rules and focus are published one after the other; until both have come, the focus the rules were
 // published with holds.
 RouterFocus KeyRouter::focus() const {
-    return focus_.ruleSet == static_cast<std::uint16_t>(snapshot_->rules->serial()) ? focus_ : snapshot_->focus;
+    return focus_.ruleSet == static_cast<std::uint16_t>(snapshot_->rules->serial()) ? focus_
+                                                                                    : snapshot_->focus;
 }
 
 std::uint32_t KeyRouter::slotOf(RouterFocus focus) const {
-    return focus.ruleSet == static_cast<std::uint16_t>(snapshot_->rules->serial()) ? focus.slot : this->focus().slot;
+    return focus.ruleSet == static_cast<std::uint16_t>(snapshot_->rules->serial()) ? focus.slot
+                                                                                   : this->focus().slot;
 }
 
 // The router's own decisions hold until the main thread has taken them in.

@@ -67,7 +67,8 @@ void RuleIndex::rebuild(std::span<const Rule> rules) {
             continue;
         }
         for (std::string& id : distinctApplications(rule)) {
-            auto [it, added] = slots_.try_emplace(std::move(id), static_cast<std::uint32_t>(slots_.size() + 1));
+            auto [it, added] =
+                slots_.try_emplace(std::move(id), static_cast<std::uint32_t>(slots_.size() + 1));
             if (added)
                 inApplication.emplace_back();
             slotsOfRule[i].push_back(it->second);
@@ -88,7 +89,8 @@ void RuleIndex::rebuild(std::span<const Rule> rules) {
         }
         // Claimed there, the trigger is this rank's even when no rule of it can run.
         for (std::uint32_t slot : slotsOfRule[i]) {
-            const bool runs = !inApplication[slot - 1].at(*rule.trigger).contested && sendsAcceptableOutput(rule);
+            const bool runs =
+                !inApplication[slot - 1].at(*rule.trigger).contested && sendsAcceptableOutput(rule);
             auto [it, added] = applicationWinners_[slot - 1].try_emplace(*rule.trigger, blocked);
             if (it->second == blocked && runs)
                 it->second = i;

@@ -183,7 +183,8 @@ TEST(RulePolicy, scopes) {
 TEST(RulePolicy, theWindowLearnsWhereARuleIsBlockedAndWhichRulesComeFirst) {
     const std::vector<Rule> rules{rule(true, f1), scoped(true, {"editor", "game", "mail"}),
                                   scoped(true, {"Game"}), scoped(true, {"mail"}), scoped(false, {"viewer"})};
-    EXPECT_EQ(RulePolicy::conflictingApplications(rules[1], rules), (std::vector<std::string>{"game", "mail"}));
+    EXPECT_EQ(RulePolicy::conflictingApplications(rules[1], rules),
+              (std::vector<std::string>{"game", "mail"}));
     EXPECT_EQ(RulePolicy::conflictingApplications(rules[2], rules), (std::vector<std::string>{"Game"}));
     EXPECT_TRUE(RulePolicy::conflictingApplications(rules[0], rules).empty());
     EXPECT_EQ(RulePolicy::preferredIn(rules[0], rules),

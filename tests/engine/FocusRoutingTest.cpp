@@ -22,9 +22,9 @@ class FocusRoutingTest : public EngineFixture {
   protected:
     void SetUp() override {
         startListening();
-        engine.setRules({makeRule("everywhere", key(kF2), Action::paste),
-                         forApplications("editor", key(kF2), {kEditor}),
-                         forApplications("volume in the editor", key(KeyCode::f5), {kEditor}, Action::volumeUp)});
+        engine.setRules(
+            {makeRule("everywhere", key(kF2), Action::paste), forApplications("editor", key(kF2), {kEditor}),
+             forApplications("volume in the editor", key(KeyCode::f5), {kEditor}, Action::volumeUp)});
     }
 
     std::vector<std::string> pressF2() {
@@ -51,7 +51,8 @@ TEST_F(FocusRoutingTest, theFocusedApplicationPicksItsRule) {
     };
     for (const Case& c : table) {
         engine.setFocusedApplication(c.focus);
-        EXPECT_EQ(pressF2(), std::vector<std::string>{c.runs}) << (c.focus.empty() ? "(none)" : c.focus.back());
+        EXPECT_EQ(pressF2(), std::vector<std::string>{c.runs})
+            << (c.focus.empty() ? "(none)" : c.focus.back());
     }
 }
 
@@ -77,8 +78,8 @@ TEST_F(FocusRoutingTest, aKeyKeepsTheFocusOfItsPress) {
 TEST_F(FocusRoutingTest, newRulesCountTheFocusAgain) {
     engine.setFocusedApplication({"org.example.Game"});
     // The game gets a rule of its own while it has the focus; the editor's moves to another slot.
-    engine.setRules({forApplications("game", key(kF2), {"org.example.Game"}), makeRule("everywhere", key(kF2)),
-                     forApplications("editor", key(kF2), {kEditor})});
+    engine.setRules({forApplications("game", key(kF2), {"org.example.Game"}),
+                     makeRule("everywhere", key(kF2)), forApplications("editor", key(kF2), {kEditor})});
     EXPECT_EQ(pressF2(), std::vector<std::string>{"game"});
     engine.setFocusedApplication({kEditor});
     EXPECT_EQ(pressF2(), std::vector<std::string>{"editor"});

@@ -71,7 +71,8 @@ TEST(RuleIndexTest, AgreesWithThePolicyOnRandomRuleLists) {
             for (const std::string application : {"", "editor", "GAME", "mail", "other"}) {
                 const Rule* expected = RulePolicy::resolved(trigger, rules, application);
                 const std::uint32_t slot = index.slotOf(std::vector<std::string>{"unknown", application});
-                ASSERT_EQ(index.resolved(trigger, slot), expected) << "round " << round << " in " << application;
+                ASSERT_EQ(index.resolved(trigger, slot), expected)
+                    << "round " << round << " in " << application;
                 matched += expected != nullptr;
             }
         }

@@ -14,7 +14,8 @@ class FakeApplicationFocus : public ApplicationFocus {
     void start() override { ++startCount; }
     State state() const override { return state_; }
     std::string route() const override { return "test"; }
-    Window focused() const override { return focused_; }
+    // As a real desktop's: nothing known while the focus is not followed.
+    Window focused() const override { return state_ == State::following ? focused_ : Window{}; }
     std::vector<Window> openWindows() const override { return windows_; }
     void onChanged(std::function<void()> changed) override { changed_ = std::move(changed); }
     std::string extensionId() const override { return extension; }

@@ -39,7 +39,8 @@ std::unique_ptr<ApplicationFocus> makeApplicationFocus() {
         case DesktopSession::Kind::kde:
             return std::make_unique<KWinApplicationFocus>(
                 QDBusConnection::sessionBus(),
-                QCoreApplication::applicationDirPath() + QStringLiteral("/../share/corvantis/kwin/corvantis-focus.js"));
+                QCoreApplication::applicationDirPath() +
+                    QStringLiteral("/../share/corvantis/kwin/corvantis-focus.js"));
         case DesktopSession::Kind::gnome:
             return std::make_unique<GnomeApplicationFocus>(QDBusConnection::sessionBus());
         case DesktopSession::Kind::wlroots:

@@ -83,7 +83,8 @@ ApplicationPicker::ApplicationPicker(std::vector<ApplicationCatalogue::Choice> c
     column->addWidget(buttons);
 
     connect(search_, &QLineEdit::textChanged, this, &ApplicationPicker::fill);
-    connect(list_, &QListWidget::currentItemChanged, this, [this] { add_->setEnabled(list_->currentItem()); });
+    connect(list_, &QListWidget::currentItemChanged, this,
+            [this] { add_->setEnabled(list_->currentItem()); });
     connect(list_, &QListWidget::itemActivated, this, &ApplicationPicker::take);
     connect(buttons, &QDialogButtonBox::accepted, this, &ApplicationPicker::take);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

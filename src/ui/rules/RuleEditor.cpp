@@ -42,8 +42,9 @@ QString labelOf(const Trigger& trigger) {
 }
 
 QString everywhereConflict() {
-    return QStringLiteral("같은 키를 사용하는 다른 규칙이 켜져 있습니다. 겹치는 규칙을 끄거나 키를 바꿀 때까지 두 "
-                          "규칙 모두 실행하지 않습니다.");
+    return QStringLiteral(
+        "같은 키를 사용하는 다른 규칙이 켜져 있습니다. 겹치는 규칙을 끄거나 키를 바꿀 때까지 두 "
+        "규칙 모두 실행하지 않습니다.");
 }
 
 bool switchUsable(const Rule& rule) {
@@ -94,8 +95,8 @@ RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, AppM
     column->addWidget(new Divider(Qt::Horizontal, content));
     column->addWidget(buildScopeSection(content));
 
-    conflictWarning_ =
-        new IconText(QStringLiteral("exclamationmark.triangle.fill"), everywhereConflict(), Theme::red, content);
+    conflictWarning_ = new IconText(QStringLiteral("exclamationmark.triangle.fill"), everywhereConflict(),
+                                    Theme::red, content);
     conflictWarning_->setObjectName(QStringLiteral("conflictWarning"));
     column->addWidget(conflictWarning_);
 
@@ -247,9 +248,11 @@ QWidget* RuleEditor::buildScopeSection(QWidget* parent) {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(sectionTitle(QStringLiteral("cursorarrow.click"), QStringLiteral("3. 적용 대상"), section));
+    column->addWidget(
+        sectionTitle(QStringLiteral("cursorarrow.click"), QStringLiteral("3. 적용 대상"), section));
     scope_ = new ScopeSection(
-        model_, [this](std::vector<std::string> applications) {
+        model_,
+        [this](std::vector<std::string> applications) {
             write([&](Rule& r) { r.applications = std::move(applications); });
         },
         section);
@@ -450,11 +453,13 @@ void RuleEditor::redraw() {
         conflictWarning_->set(
             QStringLiteral("exclamationmark.triangle.fill"),
             ScopeTexts::names(RulePolicy::conflictingApplications(rule, rules), model_.applications()) +
-                QStringLiteral("에서 같은 키를 사용하는 다른 규칙이 켜져 있습니다. 겹치는 규칙을 끄거나 키를 바꿀 "
-                               "때까지 그 앱에서는 두 규칙 모두 실행하지 않습니다."),
+                QStringLiteral(
+                    "에서 같은 키를 사용하는 다른 규칙이 켜져 있습니다. 겹치는 규칙을 끄거나 키를 바꿀 "
+                    "때까지 그 앱에서는 두 규칙 모두 실행하지 않습니다."),
             Theme::red);
     } else if (conflicting) {
-        conflictWarning_->set(QStringLiteral("exclamationmark.triangle.fill"), everywhereConflict(), Theme::red);
+        conflictWarning_->set(QStringLiteral("exclamationmark.triangle.fill"), everywhereConflict(),
+                              Theme::red);
     }
     conflictWarning_->setVisible(conflicting);
     sameKeyError_->setVisible(shortcut && rule.trigger && rule.output && *rule.output == *rule.trigger);

@@ -33,8 +33,8 @@ class RuleEditor : public QScrollArea {
 
   public:
     // `model` names the applications a rule is for, and tells whether the focus can be followed.
-    RuleEditor(const Rule& rule, Store& store, EventEngine& engine, AppModel& model, std::function<void()> onDelete,
-               QWidget* parent = nullptr);
+    RuleEditor(const Rule& rule, Store& store, EventEngine& engine, AppModel& model,
+               std::function<void()> onDelete, QWidget* parent = nullptr);
     ~RuleEditor() override;
 
     const Uuid& ruleId() const { return rule_.id; }

@@ -224,11 +224,12 @@ void RulesPage::showRows() {
         rows_.push_back(row);
     }
     for (std::size_t i = 0; i < rules.size(); ++i) {
-        const QString scope = rules[i].forEveryApplication()
-                                  ? QString()
-                                  : ScopeTexts::rowLine(rules[i].applications, window_.model().applications());
-        rows_[i]->setContents(rules[i], RulePolicy::conflicts(rules[i], rules), window_.selected() == rules[i].id,
-                              scope);
+        const QString scope =
+            rules[i].forEveryApplication()
+                ? QString()
+                : ScopeTexts::rowLine(rules[i].applications, window_.model().applications());
+        rows_[i]->setContents(rules[i], RulePolicy::conflicts(rules[i], rules),
+                              window_.selected() == rules[i].id, scope);
     }
 }
 
@@ -250,7 +251,8 @@ void RulesPage::showEditor() {
     dropEditor();
     const Uuid id = found->id;
     editor_ = new RuleEditor(
-        *found, window_.store(), window_.engine(), window_.model(), [this, id] { deleteRule(id); }, editorColumn_);
+        *found, window_.store(), window_.engine(), window_.model(), [this, id] { deleteRule(id); },
+        editorColumn_);
     editorColumn_->insertWidget(editorIndex, editor_);
     editorColumn_->setCurrentIndex(editorIndex);
 }

@@ -20,7 +20,8 @@
 
 namespace corvantis {
 
-ScopeSection::ScopeSection(AppModel& model, std::function<void(std::vector<std::string>)> write, QWidget* parent)
+ScopeSection::ScopeSection(AppModel& model, std::function<void(std::vector<std::string>)> write,
+                           QWidget* parent)
     : QWidget(parent),
       model_(model),
       write_(std::move(write)),
@@ -146,8 +147,9 @@ QString ScopeSection::focusWarning() const {
         case State::extensionMissing:
         case State::extensionDisabled:
         case State::extensionFailed:
-            return QStringLiteral("GNOME Shell 확장이 켜져 있어야 앱별 규칙이 실행됩니다. ‘권한 설정’에서 "
-                                  "확인하세요.");
+            return QStringLiteral(
+                "GNOME Shell 확장이 켜져 있어야 앱별 규칙이 실행됩니다. ‘권한 설정’에서 "
+                "확인하세요.");
         case State::unsupported:
             break;
     }
@@ -162,18 +164,20 @@ void ScopeSection::redraw() {
     add_->setVisible(scoped);
     add_->setEnabled(rule_.applications.size() < Configuration::maxApplicationsPerRule);
     showApplications();
-    caption_->setText(scoped ? QStringLiteral("고른 앱에 초점이 있을 때만 실행됩니다. 그 앱에서는 같은 키의 "
-                                              "모든 앱 규칙보다 먼저 적용됩니다.")
-                             : QStringLiteral("어느 앱에서든 실행됩니다. 한 앱만을 위한 규칙이 같은 키를 쓰면 "
-                                              "그 앱에서는 그 규칙이 대신 실행됩니다."));
+    caption_->setText(scoped
+                          ? QStringLiteral("고른 앱에 초점이 있을 때만 실행됩니다. 그 앱에서는 같은 키의 "
+                                           "모든 앱 규칙보다 먼저 적용됩니다.")
+                          : QStringLiteral("어느 앱에서든 실행됩니다. 한 앱만을 위한 규칙이 같은 키를 쓰면 "
+                                           "그 앱에서는 그 규칙이 대신 실행됩니다."));
     const QString warning = scoped ? focusWarning() : QString();
     warning_->set(QStringLiteral("exclamationmark.triangle.fill"), warning, Theme::orange);
     warning_->setVisible(!warning.isEmpty());
 
     QStringList preferred;
     for (const Rule* other : RulePolicy::preferredIn(rule_, rules_)) {
-        preferred << ScopeTexts::names(other->applications, model_.applications()) + QStringLiteral("에서는 ‘") +
-                         shownName(other->name) + QStringLiteral("’ 규칙이 대신 실행됩니다.");
+        preferred << ScopeTexts::names(other->applications, model_.applications()) +
+                         QStringLiteral("에서는 ‘") + shownName(other->name) +
+                         QStringLiteral("’ 규칙이 대신 실행됩니다.");
     }
     preferred_->set(QStringLiteral("info.circle"), preferred.join(QLatin1Char('\n')), Theme::secondaryText);
     preferred_->setVisible(!preferred.isEmpty());

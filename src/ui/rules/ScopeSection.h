@@ -29,7 +29,8 @@ class ScopeSection : public QWidget {
 
   public:
     // `write` replaces the rule's applications.
-    ScopeSection(AppModel& model, std::function<void(std::vector<std::string>)> write, QWidget* parent = nullptr);
+    ScopeSection(AppModel& model, std::function<void(std::vector<std::string>)> write,
+                 QWidget* parent = nullptr);
 
     void show(const Rule& rule, std::span<const Rule> rules);
     // Opens the picker; its choice is added to the rule's applications.

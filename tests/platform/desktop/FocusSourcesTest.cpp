@@ -30,10 +30,15 @@ TEST(FocusSources, x11WindowsGoByTheirApplicationIdsThenClassThenInstance) {
     };
     const Case table[] = {
         {"", "", "xterm\0XTerm\0"sv, {"XTerm"}},
-        {"org.gnome.TextEditor", "", "gnome-text-editor\0Gnome-text-editor\0"sv,
+        {"org.gnome.TextEditor",
+         "",
+         "gnome-text-editor\0Gnome-text-editor\0"sv,
          {"org.gnome.TextEditor", "Gnome-text-editor"}},
         {"", "org.kde.kate", "kate\0kate\0"sv, {"org.kde.kate", "kate"}},
-        {"", "/usr/share/applications/org.kde.dolphin.desktop", "dolphin\0dolphin"sv, {"org.kde.dolphin", "dolphin"}},
+        {"",
+         "/usr/share/applications/org.kde.dolphin.desktop",
+         "dolphin\0dolphin"sv,
+         {"org.kde.dolphin", "dolphin"}},
         // A class property without its second string is only an instance.
         {"", "", "Navigator"sv, {"Navigator"}},
         {"", "", "", {}},
@@ -45,7 +50,8 @@ TEST(FocusSources, x11WindowsGoByTheirApplicationIdsThenClassThenInstance) {
 }
 
 TEST(FocusSources, scriptAndExtensionReportsAreReadWithinBounds) {
-    const auto report = WindowReport::parse(R"({"focused": {"ids": ["org.gnome.TextEditor.desktop", 5, "gedit"],
+    const auto report =
+        WindowReport::parse(R"({"focused": {"ids": ["org.gnome.TextEditor.desktop", 5, "gedit"],
         "title": "notes"}, "windows": [{"ids": ["xterm"], "title": "t"}, {"ids": []}, 7]})");
     ASSERT_TRUE(report);
     EXPECT_EQ(report->focused.ids, (Ids{"org.gnome.TextEditor", "gedit"}));
@@ -58,12 +64,13 @@ TEST(FocusSources, scriptAndExtensionReportsAreReadWithinBounds) {
     EXPECT_TRUE(nothingFocused->focused.ids.empty());
     EXPECT_FALSE(WindowReport::parse("[1]"));
     EXPECT_FALSE(WindowReport::parse("{"));
-    EXPECT_FALSE(WindowReport::parse(QByteArray(R"({"windows": [)") + QByteArray(WindowReport::maxBytes, ' ') + "]}"));
+    EXPECT_FALSE(
+        WindowReport::parse(QByteArray(R"({"windows": [)") + QByteArray(WindowReport::maxBytes, ' ') + "]}"));
 
     QByteArray many = R"({"windows": [)";
     for (std::size_t i = 0; i < WindowReport::maxWindows + 10; ++i)
-        many += QByteArray(i ? "," : "") + R"({"ids": ["w)" + QByteArray::number(qulonglong(i)) + R"("], "title": ")" +
-                QByteArray(600, 't') + R"("})";
+        many += QByteArray(i ? "," : "") + R"({"ids": ["w)" + QByteArray::number(qulonglong(i)) +
+                R"("], "title": ")" + QByteArray(600, 't') + R"("})";
     many += "]}";
     const auto capped = WindowReport::parse(many);
     ASSERT_TRUE(capped);
@@ -77,7 +84,7 @@ TEST(FocusSources, gnomeExtensionFormAndStateFollowTheShell) {
     EXPECT_EQ(GnomeApplicationFocus::uuidFor("45.0"), GnomeApplicationFocus::extensionUuid);
     EXPECT_EQ(GnomeApplicationFocus::uuidFor("48.2"), GnomeApplicationFocus::extensionUuid);
     using State = ApplicationFocus::State;
-    const std::pair<int, State> states[] = {{1, State::following},        {2, State::extensionDisabled},
+    const std::pair<int, State> states[] = {{1, State::following},         {2, State::extensionDisabled},
                                             {6, State::extensionDisabled}, {3, State::extensionFailed},
                                             {4, State::extensionFailed},   {99, State::extensionMissing}};
     for (const auto& [shellState, state] : states)
@@ -86,9 +93,10 @@ TEST(FocusSources, gnomeExtensionFormAndStateFollowTheShell) {
 }
 
 TEST(FocusSources, desktopEntriesGiveNameIconAndWindowClass) {
-    const QByteArray editor = "[Desktop Entry]\nType=Application\nName=Text Editor\nName[ko]=텍스트 편집기\n"
-                              "Icon=org.gnome.TextEditor\nStartupWMClass=gnome-text-editor\n"
-                              "[Desktop Action new-window]\nName=New Window\n";
+    const QByteArray editor =
+        "[Desktop Entry]\nType=Application\nName=Text Editor\nName[ko]=텍스트 편집기\n"
+        "Icon=org.gnome.TextEditor\nStartupWMClass=gnome-text-editor\n"
+        "[Desktop Action new-window]\nName=New Window\n";
     const auto english = DesktopEntryFile::parse(editor, "org.gnome.TextEditor", "en_GB");
     ASSERT_TRUE(english);
     EXPECT_EQ(english->name, "Text Editor");
@@ -96,10 +104,11 @@ TEST(FocusSources, desktopEntriesGiveNameIconAndWindowClass) {
     EXPECT_EQ(english->windowClass, "gnome-text-editor");
     EXPECT_EQ(DesktopEntryFile::parse(editor, "x", "ko_KR.UTF-8")->name, "텍스트 편집기");
 
-    for (const QByteArray& hidden : {QByteArray("[Desktop Entry]\nType=Application\nName=A\nNoDisplay=true\n"),
-                                    QByteArray("[Desktop Entry]\nType=Link\nName=A\n"),
-                                    QByteArray("[Desktop Entry]\nType=Application\n"),
-                                    QByteArray("[Other]\nType=Application\nName=A\n")})
+    for (const QByteArray& hidden :
+         {QByteArray("[Desktop Entry]\nType=Application\nName=A\nNoDisplay=true\n"),
+          QByteArray("[Desktop Entry]\nType=Link\nName=A\n"),
+          QByteArray("[Desktop Entry]\nType=Application\n"),
+          QByteArray("[Other]\nType=Application\nName=A\n")})
         EXPECT_FALSE(DesktopEntryFile::parse(hidden, "a", "en")) << hidden.constData();
 }
 
@@ -113,7 +122,8 @@ TEST(FocusSources, installedApplicationsAreRegularFilesTheUsersFirst) {
     };
     write(user.filePath("applications/editor.desktop"), "[Desktop Entry]\nType=Application\nName=Mine\n");
     write(system.filePath("applications/editor.desktop"), "[Desktop Entry]\nType=Application\nName=System\n");
-    write(system.filePath("applications/kde/viewer.desktop"), "[Desktop Entry]\nType=Application\nName=Viewer\n");
+    write(system.filePath("applications/kde/viewer.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Viewer\n");
     write(system.filePath("applications/huge.desktop"),
           "[Desktop Entry]\nType=Application\nName=Huge\n" + QByteArray(DesktopEntryFile::maxBytes, '#'));
     // A pipe would hold a reader for ever.

@@ -24,7 +24,8 @@ bool FocusReportReceiver::listen() {
     watcher_ = new QDBusServiceWatcher(trusted_, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) { ownerIs(owner); });
-    auto* call = new QDBusPendingCallWatcher(bus_.interface()->asyncCall(QStringLiteral("GetNameOwner"), trusted_), this);
+    auto* call = new QDBusPendingCallWatcher(
+        bus_.interface()->asyncCall(QStringLiteral("GetNameOwner"), trusted_), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
         done->deleteLater();
         const QDBusPendingReply<QString> reply = *done;

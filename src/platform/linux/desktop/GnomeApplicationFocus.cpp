@@ -14,7 +14,14 @@ const QString kShellPath = QStringLiteral("/org/gnome/Shell");
 const QString kExtensions = QStringLiteral("org.gnome.Shell.Extensions");
 
 // The Shell's ExtensionState values.
-enum ShellExtensionState { enabled = 1, disabled = 2, error = 3, outOfDate = 4, initialized = 6, uninstalled = 99 };
+enum ShellExtensionState {
+    enabled = 1,
+    disabled = 2,
+    error = 3,
+    outOfDate = 4,
+    initialized = 6,
+    uninstalled = 99
+};
 
 }  // namespace
 
@@ -75,8 +82,8 @@ void GnomeApplicationFocus::shellChanged(const QString& owner) {
         setState(State::starting);
         return;
     }
-    QDBusMessage get = QDBusMessage::createMethodCall(kShell, kShellPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kShell, kShellPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kShell << QStringLiteral("ShellVersion");
     get.setAutoStartService(false);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(get), this);
@@ -93,7 +100,8 @@ void GnomeApplicationFocus::shellChanged(const QString& owner) {
 }
 
 void GnomeApplicationFocus::askState() {
-    QDBusMessage ask = QDBusMessage::createMethodCall(kShell, kShellPath, kExtensions, QStringLiteral("GetExtensionInfo"));
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(kShell, kShellPath, kExtensions, QStringLiteral("GetExtensionInfo"));
     ask << uuid_;
     ask.setAutoStartService(false);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
@@ -120,7 +128,8 @@ void GnomeApplicationFocus::become(State next) {
 }
 
 void GnomeApplicationFocus::enableExtension() {
-    QDBusMessage enable = QDBusMessage::createMethodCall(kShell, kShellPath, kExtensions, QStringLiteral("EnableExtension"));
+    QDBusMessage enable =
+        QDBusMessage::createMethodCall(kShell, kShellPath, kExtensions, QStringLiteral("EnableExtension"));
     enable << uuid_;
     enable.setAutoStartService(false);
     bus_.asyncCall(enable);

@@ -22,7 +22,8 @@ KWinApplicationFocus::KWinApplicationFocus(QDBusConnection bus, QString scriptPa
 }
 
 void KWinApplicationFocus::call(const QString& path, const QString& interface, const QString& method,
-                                const QVariantList& arguments, std::function<void(const QDBusMessage&)> answered) {
+                                const QVariantList& arguments,
+                                std::function<void(const QDBusMessage&)> answered) {
     QDBusMessage message = QDBusMessage::createMethodCall(kKWin, path, interface, method);
     message.setArguments(arguments);
     message.setAutoStartService(false);
@@ -65,10 +66,11 @@ void KWinApplicationFocus::loadScript() {
                  return;
              }
              // Runs every script loaded but not yet running: ours.
-             call(kScripting, kScriptingInterface, QStringLiteral("start"), {}, [this](const QDBusMessage& started) {
-                 if (started.type() == QDBusMessage::ErrorMessage)
-                     setState(State::unsupported);
-             });
+             call(kScripting, kScriptingInterface, QStringLiteral("start"), {},
+                  [this](const QDBusMessage& started) {
+                      if (started.type() == QDBusMessage::ErrorMessage)
+                          setState(State::unsupported);
+                  });
          });
 }
 

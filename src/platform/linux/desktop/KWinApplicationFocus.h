@@ -24,8 +24,8 @@ class KWinApplicationFocus : public QObject, public ReportedApplicationFocus {
     std::string route() const override { return "KWin"; }
 
   private:
-    void call(const QString& path, const QString& interface, const QString& method, const QVariantList& arguments,
-              std::function<void(const QDBusMessage&)> answered);
+    void call(const QString& path, const QString& interface, const QString& method,
+              const QVariantList& arguments, std::function<void(const QDBusMessage&)> answered);
     void loadScript();
 
     QDBusConnection bus_;

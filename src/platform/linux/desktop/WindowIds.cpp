@@ -31,8 +31,8 @@ std::vector<std::string> cleaned(const std::vector<std::string>& ids) {
         std::string id = desktopFileId(raw);
         if (id.empty() || id.size() > maxIdBytes)
             continue;
-        const bool seen =
-            std::ranges::any_of(result, [&](const std::string& known) { return ApplicationId::same(known, id); });
+        const bool seen = std::ranges::any_of(
+            result, [&](const std::string& known) { return ApplicationId::same(known, id); });
         if (!seen)
             result.push_back(std::move(id));
         if (result.size() == maxIds)

@@ -20,8 +20,8 @@ ApplicationFocus::Window windowFrom(const QJsonValue& value) {
             ids.push_back(raw[i].toString().toStdString());
     }
     window.ids = WindowIds::cleaned(ids);
-    window.title =
-        Utf8::truncated(object.value(QStringLiteral("title")).toString().toStdString(), WindowReport::maxTitleBytes);
+    window.title = Utf8::truncated(object.value(QStringLiteral("title")).toString().toStdString(),
+                                   WindowReport::maxTitleBytes);
     return window;
 }
 

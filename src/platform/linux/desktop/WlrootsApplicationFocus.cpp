@@ -88,7 +88,8 @@ const zwlr_foreign_toplevel_manager_v1_listener kManagerListener = {
     .finished = onFinished,
 };
 
-void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+              std::uint32_t version) {
     if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0)
         static_cast<WlrootsApplicationFocus*>(data)->bindManager(registry, name, version);
 }
@@ -146,8 +147,8 @@ void WlrootsApplicationFocus::start() {
 void WlrootsApplicationFocus::bindManager(wl_registry* registry, std::uint32_t name, std::uint32_t version) {
     if (manager_)
         return;
-    manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
-        wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface, std::min(version, kVersion)));
+    manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(wl_registry_bind(
+        registry, name, &zwlr_foreign_toplevel_manager_v1_interface, std::min(version, kVersion)));
     zwlr_foreign_toplevel_manager_v1_add_listener(manager_, &kManagerListener, this);
 }
 

@@ -13,9 +13,9 @@
 namespace corvantis {
 namespace {
 
-constexpr std::string_view kAtomNames[] = {"_NET_ACTIVE_WINDOW",       "_NET_CLIENT_LIST", "_NET_SUPPORTED",
-                                           "_GTK_APPLICATION_ID",      "_KDE_NET_WM_DESKTOP_FILE",
-                                           "_NET_WM_NAME",             "UTF8_STRING"};
+constexpr std::string_view kAtomNames[] = {
+    "_NET_ACTIVE_WINDOW",       "_NET_CLIENT_LIST", "_NET_SUPPORTED", "_GTK_APPLICATION_ID",
+    "_KDE_NET_WM_DESKTOP_FILE", "_NET_WM_NAME",     "UTF8_STRING"};
 // A desktop with more windows than this lists only its first ones in the picker.
 constexpr std::uint32_t kMaxClients = 512;
 

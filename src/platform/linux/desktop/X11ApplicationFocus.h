@@ -27,7 +27,16 @@ class X11ApplicationFocus : public QObject, public ReportedApplicationFocus {
     std::string route() const override { return "X11"; }
 
   private:
-    enum Atom { activeWindow, clientList, supported, gtkApplicationId, kdeDesktopFile, wmName, utf8String, atomCount };
+    enum Atom {
+        activeWindow,
+        clientList,
+        supported,
+        gtkApplicationId,
+        kdeDesktopFile,
+        wmName,
+        utf8String,
+        atomCount
+    };
 
     bool connectToServer();
     void drainEvents();
@@ -36,7 +45,8 @@ class X11ApplicationFocus : public QObject, public ReportedApplicationFocus {
     void readClientList();
     void watchWindow(std::uint32_t window);
     Window windowOf(std::uint32_t window);
-    QByteArray property(std::uint32_t window, std::uint32_t atom, std::uint32_t type, std::uint32_t maxLongs = 256);
+    QByteArray property(std::uint32_t window, std::uint32_t atom, std::uint32_t type,
+                        std::uint32_t maxLongs = 256);
 
     QByteArray display_;
     xcb_connection_t* connection_ = nullptr;
