@@ -8,10 +8,14 @@
 #include <QPixmap>
 #include <cstdio>
 
+#include "AppModel.h"
+#include "FakeApplicationFocus.h"
+#include "FakeInstalledApplications.h"
 #include "Store.h"
 #include "WindowFixture.h"
 #include "rules/RecorderSheet.h"
 #include "rules/RuleEditor.h"
+#include "rules/ScopeSection.h"
 #include "theme/Theme.h"
 
 using namespace corvantis;
@@ -32,7 +36,7 @@ void save(const QPixmap& pixmap, const QString& name) {
 }
 
 // The window dimmed with the sheet laid over its top centre, as a modal sheet looks.
-QPixmap withSheet(ContentView& view, RecorderSheet& sheet) {
+QPixmap withDialog(ContentView& view, QWidget& sheet) {
     QPixmap base = view.grab();
     const QPixmap top = sheet.grab();
     QPainter painter(&base);
@@ -46,6 +50,10 @@ QPixmap withSheet(ContentView& view, RecorderSheet& sheet) {
     }
     painter.drawPixmap(at, top);
     return base;
+}
+
+QPixmap withSheet(ContentView& view, RecorderSheet& sheet) {
+    return withDialog(view, sheet);
 }
 
 // The README's pictures: the light theme at the default size.
@@ -73,6 +81,30 @@ void readmeShots() {
         window.editor()->findChild<QWidget*>(QStringLiteral("conflictWarning")));
     settleAndWait();
     save(window.view().grab(), QStringLiteral("editor-conflict.png"));
+
+    // A rule for two applications, chosen from the open windows and the installed ones.
+    auto& installed = static_cast<FakeInstalledApplications&>(*window.model().platform().applications);
+    installed.list = {{"org.gnome.TextEditor", "Text Editor", "accessories-text-editor", ""},
+                      {"firefox-esr", "Firefox ESR", "firefox-esr", "firefox-esr"},
+                      {"org.gnome.Terminal", "Terminal", "utilities-terminal", ""},
+                      {"thunderbird", "Thunderbird", "thunderbird", ""}};
+    auto& focus = static_cast<FakeApplicationFocus&>(window.model().focus());
+    focus.setOpenWindows({{{"firefox-esr"}, "Mozilla Firefox"}, {{"org.gnome.TextEditor"}, "notes.txt"}});
+    window.model().followFocus();
+    rules[1].trigger = Trigger(Trigger::Kind::key, 122, 0);
+    rules[1].action = Action::copy;
+    rules[1].applications = {"org.gnome.TextEditor"};
+    window.setRules(rules);
+    window.select(rules[1].id);
+    settleAndWait();
+    window.editor()->ensureWidgetVisible(window.editor()->findChild<QWidget*>(QStringLiteral("scopeSection")));
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("editor-scope.png"));
+    window.editor()->scope()->chooseApplication();
+    settleAndWait();
+    save(withDialog(window.view(), *window.editor()->scope()->picker()), QStringLiteral("application-picker.png"));
+    window.editor()->scope()->picker()->reject();
+    settleAndWait();
 
     window.editor()->openSourceRecorder();
     settleAndWait();
@@ -146,6 +178,30 @@ void pageShots(Theme::Scheme scheme, QSize size) {
     window.editor()->findChild<QWidget*>(QStringLiteral("triggerTile"))->setFocus(Qt::TabFocusReason);
     settleAndWait();
     save(window.view().grab(), QStringLiteral("rules-focus") + suffix);
+    // A rule for two applications, chosen from the open windows and the installed ones.
+    auto& installed = static_cast<FakeInstalledApplications&>(*window.model().platform().applications);
+    installed.list = {{"org.gnome.TextEditor", "Text Editor", "accessories-text-editor", ""},
+                      {"firefox-esr", "Firefox ESR", "firefox-esr", "firefox-esr"},
+                      {"org.gnome.Terminal", "Terminal", "utilities-terminal", ""},
+                      {"thunderbird", "Thunderbird", "thunderbird", ""}};
+    auto& focus = static_cast<FakeApplicationFocus&>(window.model().focus());
+    focus.setOpenWindows({{{"firefox-esr"}, "Mozilla Firefox"}, {{"org.gnome.TextEditor"}, "notes.txt"}});
+    window.model().followFocus();
+    rules[1].trigger = Trigger(Trigger::Kind::key, 122, 0);
+    rules[1].action = Action::copy;
+    rules[1].applications = {"org.gnome.TextEditor"};
+    window.setRules(rules);
+    window.select(rules[1].id);
+    settleAndWait();
+    window.editor()->ensureWidgetVisible(window.editor()->findChild<QWidget*>(QStringLiteral("scopeSection")));
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("editor-scope.png"));
+    window.editor()->scope()->chooseApplication();
+    settleAndWait();
+    save(withDialog(window.view(), *window.editor()->scope()->picker()), QStringLiteral("application-picker.png"));
+    window.editor()->scope()->picker()->reject();
+    settleAndWait();
+
     window.editor()->openSourceRecorder();
     settleAndWait();
     RecorderSheet* sheet = window.sheet();

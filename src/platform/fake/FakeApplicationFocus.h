@@ -13,7 +13,7 @@ class FakeApplicationFocus : public ApplicationFocus {
   public:
     void start() override { ++startCount; }
     State state() const override { return state_; }
-    std::string route() const override { return "test"; }
+    std::string route() const override { return routeName; }
     // As a real desktop's: nothing known while the focus is not followed.
     Window focused() const override { return state_ == State::following ? focused_ : Window{}; }
     std::vector<Window> openWindows() const override { return windows_; }
@@ -26,6 +26,7 @@ class FakeApplicationFocus : public ApplicationFocus {
     void focus(std::vector<std::string> ids, std::string title = {});
     void setOpenWindows(std::vector<Window> windows);
 
+    std::string routeName = "X11";
     std::string extension;
     int startCount = 0;
     int enableCount = 0;

@@ -120,7 +120,7 @@ void ScopeSection::showApplications() {
         const QString name = catalogue.nameOf(id);
         auto* label = new QLabel(shownName(name.toStdString()), row);
         label->setToolTip(QString::fromStdString(id));
-        line->addWidget(label, 1);
+        line->addWidget(label);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("removeApplication"));
         remove->setAccessibleName(name + QStringLiteral(" 빼기"));
@@ -134,6 +134,7 @@ void ScopeSection::showApplications() {
                 write_(std::move(applications));
         });
         line->addWidget(remove);
+        line->addStretch(1);
         applicationRows_->addWidget(row);
     }
 }

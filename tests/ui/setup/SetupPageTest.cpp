@@ -89,13 +89,13 @@ TEST_F(SetupPageTest, TheFocusCardSaysWhetherRulesForOneApplicationCanWorkHere) 
         bool enable;
     };
     const Case table[] = {
-        {State::following, "Corvantis follows the focused application through test.", false},
+        {State::following, "Corvantis follows the focused application through X11.", false},
         {State::extensionDisabled,
          "Press Enable, or run “gnome-extensions enable focus-gnome43@corvantis.org”", true},
         {State::extensionMissing, "the Corvantis extension (focus-gnome43@corvantis.org) is not installed",
          false},
         {State::extensionFailed, "could not run the Corvantis extension", false},
-        {State::unsupported, "This session (test) does not tell which application has the focus", false},
+        {State::unsupported, "This session (X11) does not tell which application has the focus", false},
     };
     auto* card = find<FocusCard>(QStringLiteral("focusCard"));
     auto* enable = card->findChild<QPushButton*>(QStringLiteral("enableExtensionButton"));
