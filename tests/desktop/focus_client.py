@@ -3,11 +3,14 @@
 
     focus_client.py APP_ID
 
-The window goes by APP_ID: its Wayland app id, and its X11 class and instance. Prints "ready" once
-shown, then each key it receives, "+name" when pressed and "-name" when released, one a line (the key
-names GDK gives, as the other clients' logs read).
+The window goes by APP_ID: its Wayland app id, and its X11 class and instance, and its title.
+Prints "ready" once shown, then each key it receives, "+name" when pressed and "-name" when released,
+one a line (the key names GDK gives, as the other clients' logs read), and "active SECONDS" or
+"inactive SECONDS" whenever the desktop gives it the keyboard focus or takes it away, on the
+monotonic clock the program's focus trace uses.
 """
 import sys
+import time
 
 import gi
 
@@ -34,6 +37,10 @@ window.set_default_size(320, 240)
 window.connect("key-press-event", key, "+")
 window.connect("key-release-event", key, "-")
 window.connect("destroy", Gtk.main_quit)
+window.connect(
+    "notify::is-active",
+    lambda w, _p: print(f"{'active' if w.is_active() else 'inactive'} {time.monotonic():.6f}", flush=True),
+)
 window.show_all()
 print("ready", flush=True)
 Gtk.main()

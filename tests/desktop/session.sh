@@ -12,6 +12,7 @@ u() {
     "${as_user[@]}" "$@"
 }
 source "$here/gnome.sh"
+source "$here/focus.sh"
 
 # --- Logging ---------------------------------------------------------------------------------------
 
@@ -578,6 +579,7 @@ run_session() {
     check_input_toggle
     check_login_item
     check_show_desktop
+    check_focus_rules
     check_pause
     check_typing
 
