@@ -81,7 +81,11 @@ ScopeSection::ScopeSection(AppModel& model, std::function<void(std::vector<std::
             chooseApplication();
     });
     connect(add_, &QPushButton::clicked, this, &ScopeSection::chooseApplication);
-    connect(&model_, &AppModel::focusChanged, this, &ScopeSection::redraw);
+    // Only what the session can do matters here, not each window the focus moves to.
+    connect(&model_, &AppModel::focusChanged, this, [this] {
+        if (model_.focus().state() != shownState_)
+            redraw();
+    });
     connect(&model_, &AppModel::applicationsLoaded, this, &ScopeSection::redraw);
 }
 
@@ -158,6 +162,7 @@ QString ScopeSection::focusWarning() const {
 }
 
 void ScopeSection::redraw() {
+    shownState_ = model_.focus().state();
     const bool scoped = !rule_.forEveryApplication();
     everywhere_->setChecked(!scoped);
     chosen_->setChecked(scoped);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ApplicationFocus.h"
 #include "Rule.h"
 #include "rules/ApplicationPicker.h"
 
@@ -55,6 +56,7 @@ class ScopeSection : public QWidget {
     IconText* warning_;
     IconText* preferred_;
     QPointer<ApplicationPicker> picker_;
+    ApplicationFocus::State shownState_ = ApplicationFocus::State::starting;
 };
 
 }  // namespace corvantis
