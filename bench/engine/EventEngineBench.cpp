@@ -213,9 +213,10 @@ void BM_ReaderMatchedInFocusedApplication(benchmark::State& state) {
     ReaderBench bench(0, target);
     auto snapshot = std::make_shared<RouterSnapshot>();
     snapshot->rules = std::make_shared<const RuleSet>(owner.engine.rules());
-    snapshot->focus = RouterFocus{1, static_cast<std::uint16_t>(snapshot->rules->slotOf(
-                                         std::vector<std::string>{"org.example.Focused"})),
-                                  static_cast<std::uint16_t>(snapshot->rules->serial())};
+    snapshot->focus = RouterFocus{
+        1,
+        static_cast<std::uint16_t>(snapshot->rules->slotOf(std::vector<std::string>{"org.example.Focused"})),
+        static_cast<std::uint16_t>(snapshot->rules->serial())};
     bench.router.publish(std::move(snapshot));
     const KeyboardEvent down = keyDown(KeyCode::f1);
     const KeyboardEvent up = keyUp(KeyCode::f1);

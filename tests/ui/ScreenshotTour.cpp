@@ -82,7 +82,7 @@ void readmeShots() {
     settleAndWait();
     save(window.view().grab(), QStringLiteral("editor-conflict.png"));
 
-    // A rule for two applications, chosen from the open windows and the installed ones.
+    // A rule for one application, chosen from the open windows and the installed ones.
     auto& installed = static_cast<FakeInstalledApplications&>(*window.model().platform().applications);
     installed.list = {{"org.gnome.TextEditor", "Text Editor", "accessories-text-editor", ""},
                       {"firefox-esr", "Firefox ESR", "firefox-esr", "firefox-esr"},
@@ -97,12 +97,14 @@ void readmeShots() {
     window.setRules(rules);
     window.select(rules[1].id);
     settleAndWait();
-    window.editor()->ensureWidgetVisible(window.editor()->findChild<QWidget*>(QStringLiteral("scopeSection")));
+    window.editor()->ensureWidgetVisible(
+        window.editor()->findChild<QWidget*>(QStringLiteral("scopeSection")));
     settleAndWait();
     save(window.view().grab(), QStringLiteral("editor-scope.png"));
     window.editor()->scope()->chooseApplication();
     settleAndWait();
-    save(withDialog(window.view(), *window.editor()->scope()->picker()), QStringLiteral("application-picker.png"));
+    save(withDialog(window.view(), *window.editor()->scope()->picker()),
+         QStringLiteral("application-picker.png"));
     window.editor()->scope()->picker()->reject();
     settleAndWait();
 
@@ -178,30 +180,6 @@ void pageShots(Theme::Scheme scheme, QSize size) {
     window.editor()->findChild<QWidget*>(QStringLiteral("triggerTile"))->setFocus(Qt::TabFocusReason);
     settleAndWait();
     save(window.view().grab(), QStringLiteral("rules-focus") + suffix);
-    // A rule for two applications, chosen from the open windows and the installed ones.
-    auto& installed = static_cast<FakeInstalledApplications&>(*window.model().platform().applications);
-    installed.list = {{"org.gnome.TextEditor", "Text Editor", "accessories-text-editor", ""},
-                      {"firefox-esr", "Firefox ESR", "firefox-esr", "firefox-esr"},
-                      {"org.gnome.Terminal", "Terminal", "utilities-terminal", ""},
-                      {"thunderbird", "Thunderbird", "thunderbird", ""}};
-    auto& focus = static_cast<FakeApplicationFocus&>(window.model().focus());
-    focus.setOpenWindows({{{"firefox-esr"}, "Mozilla Firefox"}, {{"org.gnome.TextEditor"}, "notes.txt"}});
-    window.model().followFocus();
-    rules[1].trigger = Trigger(Trigger::Kind::key, 122, 0);
-    rules[1].action = Action::copy;
-    rules[1].applications = {"org.gnome.TextEditor"};
-    window.setRules(rules);
-    window.select(rules[1].id);
-    settleAndWait();
-    window.editor()->ensureWidgetVisible(window.editor()->findChild<QWidget*>(QStringLiteral("scopeSection")));
-    settleAndWait();
-    save(window.view().grab(), QStringLiteral("editor-scope.png"));
-    window.editor()->scope()->chooseApplication();
-    settleAndWait();
-    save(withDialog(window.view(), *window.editor()->scope()->picker()), QStringLiteral("application-picker.png"));
-    window.editor()->scope()->picker()->reject();
-    settleAndWait();
-
     window.editor()->openSourceRecorder();
     settleAndWait();
     RecorderSheet* sheet = window.sheet();
