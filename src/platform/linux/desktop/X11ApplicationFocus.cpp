@@ -74,12 +74,14 @@ bool X11ApplicationFocus::connectToServer() {
     return true;
 }
 
-QByteArray X11ApplicationFocus::property(std::uint32_t window, std::uint32_t atom, std::uint32_t type,
-                                         std::uint32_t maxLongs) {
-    if (atom == XCB_ATOM_NONE)
-        return {};
-    const auto cookie = xcb_get_property(connection_, 0, window, atom, type, 0, maxLongs);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+unsigned int X11ApplicationFocus::ask(std::uint32_t window, std::uint32_t atom, std::uint32_t type,
+                                      std::uint32_t maxLongs) {
+    return xcb_get_property(connection_, 0, window, atom, type, 0, maxLongs).sequence;
+}
+
+QByteArray X11ApplicationFocus::answer(unsigned int request) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection_, xcb_get_property_cookie_t{request}, nullptr);
     if (!reply)
         return {};
     QByteArray bytes;
@@ -88,6 +90,13 @@ QByteArray X11ApplicationFocus::property(std::uint32_t window, std::uint32_t ato
                            xcb_get_property_value_length(reply));
     std::free(reply);
     return bytes;
+}
+
+QByteArray X11ApplicationFocus::property(std::uint32_t window, std::uint32_t atom, std::uint32_t type,
+                                         std::uint32_t maxLongs) {
+    if (atom == XCB_ATOM_NONE)
+        return {};
+    return answer(ask(window, atom, type, maxLongs));
 }
 
 // The window manager may start after us, or be replaced: the focus is followed while it announces it.
@@ -132,15 +141,20 @@ void X11ApplicationFocus::watchWindow(std::uint32_t window) {
     xcb_flush(connection_);
 }
 
+// The four properties are asked for at once: one round trip to the server, not four.
 ApplicationFocus::Window X11ApplicationFocus::windowOf(std::uint32_t window) {
+    const auto gtkCookie = ask(window, atoms_[Atom::gtkApplicationId], atoms_[Atom::utf8String]);
+    const auto kdeCookie = ask(window, atoms_[Atom::kdeDesktopFile], atoms_[Atom::utf8String]);
+    const auto classCookie = ask(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    const auto nameCookie = ask(window, atoms_[Atom::wmName], atoms_[Atom::utf8String], 128);
+    const QByteArray gtk = answer(gtkCookie);
+    const QByteArray kde = answer(kdeCookie);
+    const QByteArray wmClass = answer(classCookie);
     Window result;
-    const QByteArray gtk = property(window, atoms_[Atom::gtkApplicationId], atoms_[Atom::utf8String]);
-    const QByteArray kde = property(window, atoms_[Atom::kdeDesktopFile], atoms_[Atom::utf8String]);
-    const QByteArray wmClass = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
     result.ids = WindowIds::fromX11(std::string_view(gtk.constData(), gtk.size()),
                                     std::string_view(kde.constData(), kde.size()),
                                     std::string_view(wmClass.constData(), wmClass.size()));
-    result.title = property(window, atoms_[Atom::wmName], atoms_[Atom::utf8String], 128).toStdString();
+    result.title = answer(nameCookie).toStdString();
     return result;
 }
 

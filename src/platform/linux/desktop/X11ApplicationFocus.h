@@ -47,6 +47,10 @@ class X11ApplicationFocus : public QObject, public ReportedApplicationFocus {
     Window windowOf(std::uint32_t window);
     QByteArray property(std::uint32_t window, std::uint32_t atom, std::uint32_t type,
                         std::uint32_t maxLongs = 256);
+    // A property request sent (its sequence number), and its answer waited for.
+    unsigned int ask(std::uint32_t window, std::uint32_t atom, std::uint32_t type,
+                     std::uint32_t maxLongs = 256);
+    QByteArray answer(unsigned int request);
 
     QByteArray display_;
     xcb_connection_t* connection_ = nullptr;
