@@ -73,15 +73,18 @@ void GnomeApplicationFocus::start() {
     auto* watcher = new QDBusServiceWatcher(kShell, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) { shellChanged(owner); });
-    shellChanged(QStringLiteral("?"));
+    askVersion();
+}
+
+void GnomeApplicationFocus::shellChanged(const QString& owner) {
+    if (owner.isEmpty())
+        become(State::starting);
+    else
+        askVersion();
 }
 
 // The Shell's version decides which form of the extension is the one to ask about.
-void GnomeApplicationFocus::shellChanged(const QString& owner) {
-    if (owner.isEmpty()) {
-        setState(State::starting);
-        return;
-    }
+void GnomeApplicationFocus::askVersion() {
     QDBusMessage get = QDBusMessage::createMethodCall(
         kShell, kShellPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kShell << QStringLiteral("ShellVersion");

@@ -38,6 +38,7 @@ class GnomeApplicationFocus : public QObject, public ReportedApplicationFocus {
     void extensionStateChanged(const QString& uuid, const QVariantMap& info);
 
   private:
+    void askVersion();
     void askState();
     void become(State next);
     void shellChanged(const QString& owner);

@@ -2,6 +2,7 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QFileInfo>
 
 namespace corvantis {
@@ -34,8 +35,6 @@ void KWinApplicationFocus::call(const QString& path, const QString& interface, c
     });
 }
 
-// A script left loaded by an earlier run is taken out first: loading it again is what makes it
-// report the window active now.
 void KWinApplicationFocus::start() {
     if (started_)
         return;
@@ -44,6 +43,21 @@ void KWinApplicationFocus::start() {
         setState(State::unsupported);
         return;
     }
+    // A KWin that starts again (after a crash) has lost the script: it is loaded into the new one.
+    auto* watcher = new QDBusServiceWatcher(kKWin, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& owner) {
+                if (owner.isEmpty())
+                    report(Window{}, {});
+                else
+                    loadAfresh();
+            });
+    loadAfresh();
+}
+
+// A script left loaded by an earlier run is taken out first: loading it again is what makes it
+// report the window active now.
+void KWinApplicationFocus::loadAfresh() {
     call(kScripting, kScriptingInterface, QStringLiteral("isScriptLoaded"), {pluginName},
          [this](const QDBusMessage& answer) {
              if (answer.type() == QDBusMessage::ErrorMessage) {

@@ -26,6 +26,7 @@ class KWinApplicationFocus : public QObject, public ReportedApplicationFocus {
   private:
     void call(const QString& path, const QString& interface, const QString& method,
               const QVariantList& arguments, std::function<void(const QDBusMessage&)> answered);
+    void loadAfresh();
     void loadScript();
 
     QDBusConnection bus_;
