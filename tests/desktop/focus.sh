@@ -8,9 +8,9 @@
 # Each switch also gives a figure: from the moment the client says it has the focus to the moment the
 # program published it to the router (its CORVANTIS_TRACE_FOCUS lines), on the same monotonic clock.
 
-focus_app_a=io.corvantis.FocusA
-focus_app_b=io.corvantis.FocusB
 export CORVANTIS_TRACE_FOCUS=1
+# A GTK client starts in well over a minute under emulation while GNOME Shell draws.
+focus_client_patience=180
 # What an installed package gives GNOME Shell: the extensions under a system data folder.
 export XDG_DATA_DIRS="$dist/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 
@@ -39,9 +39,9 @@ start_focus_clients() {
         app=io.corvantis.Focus${letter^^}
         u /usr/bin/python3 "$here/focus_client.py" "$app" >"$(focus_log "$letter")" 2>&1 &
         focus_pids+=($!)
-        until_true "$patience" grep -q '^ready' "$(focus_log "$letter")" || return 1
+        until_true "$focus_client_patience" grep -q '^ready' "$(focus_log "$letter")" || return 1
         # Each new window takes the focus; the next starts once it has.
-        until_true "$patience" focus_active "$letter" || true
+        until_true "$focus_client_patience" focus_active "$letter" || true
     done
 }
 stop_focus_clients() {
@@ -94,7 +94,10 @@ focus_by_test() {
             focus_marks[$letter]=0
             ;;
     esac
-    until_true "$patience" focus_active "$letter"
+    until_true "$focus_client_patience" focus_active "$letter" || {
+        focus_why="client ${letter^^} never had the focus: $(tail -3 "$(focus_log "$letter")" | tr '\n' ' ')"
+        return 1
+    }
 }
 # focus_by_keyboard: Alt+Tab, the desktop's own switch to the window focused before (on sway, which
 # keeps no such order, the test binds it to the neighbour the other client is).
@@ -102,15 +105,22 @@ focus_by_keyboard() {
     local to=$1 direction=$2
     [[ $session != sway ]] || u swaymsg -q "bindsym Mod1+Tab focus $direction" >/dev/null
     send tap LEFTALT TAB
-    until_true "$patience" focus_active "$to"
+    until_true "$patience" focus_active "$to" || {
+        focus_why="Alt+Tab did not give client ${to^^} the focus"
+        return 1
+    }
 }
 
-# The client's moment and the program's, for the figure.
+# The client's moment and the program's, for the figure: the program's publication of that client's
+# application nearest to the moment the client was given the focus (it may come first: the desktop
+# tells both at once).
 focus_figure() {
     local letter=$1 how=$2 app=io.corvantis.Focus${1^^} client program
     client=$(sed -n 's/^active //p' "$(focus_log "$letter")" | tail -1)
-    until_true 10 grep -q " $app\$" "$dir/corvantis.log" || true
-    program=$(awk -v app="$app" -v after="$client" '$1 == "corvantis:" && $2 == "focus" && $4 == app && $3 >= after - 1 {print $3; exit}' "$dir/corvantis.log")
+    program=$(awk -v app="$app" -v at="${client:-0}" '$1 == "corvantis:" && $2 == "focus" && $4 == app {
+            d = $3 - at; if (d < 0) d = -d
+            if (best == "" || d < distance) { best = $3; distance = d } }
+        END { print best }' "$dir/corvantis.log")
     if [[ -n $client && -n $program ]]; then
         echo "DESKTOP FIGURE $session focus-to-rules $how $(awk -v a="$client" -v b="$program" 'BEGIN {printf "%.1f", (b - a) * 1000}') ms"
     else
@@ -170,6 +180,17 @@ check_focus_setup() {
     fi
 }
 
+# What a failed focus check needs to explain itself: whether the program still runs and what it last
+# published, what each client last heard, and where the session's keys go.
+focus_explain() {
+    echo "DESKTOP WHY $session focus: corvantis $(pgrep -x corvantis >/dev/null && echo runs || echo 'is gone'):" \
+        "$(grep '^corvantis: focus' "$dir/corvantis.log" | tail -4 | tr '\n' '|')" \
+        "$(grep -v '^corvantis: focus' "$dir/corvantis.log" | tail -3 | tr '\n' '|')"
+    echo "DESKTOP WHY $session focus: A $(tail -4 "$(focus_log a)" | tr '\n' ' ')| B $(tail -4 "$(focus_log b)" | tr '\n' ' ')"
+    [[ $session != kde ]] || kde_state
+    [[ $session != gnome ]] || gnome_state
+}
+
 check_focus_rules() {
     check_focus_setup
     if ! start_focus_clients; then
@@ -179,26 +200,36 @@ check_focus_rules() {
         return
     fi
     local by_test=works by_keyboard=works focus_why=
-    # By the test: B, then A, each the desktop's own way.
-    if ! focus_by_test b || ! focus_f2_runs_rule_of b; then
-        by_test=fails
-    fi
-    focus_figure b by-test
+    # By the test: A, then B (which opened last and has the focus), each the desktop's own way.
     if ! focus_by_test a || ! focus_f2_runs_rule_of a; then
         by_test=fails
     fi
     focus_figure a by-test
-    if [[ $by_test == works ]]; then cell focusRule works; else fails focusRule "${focus_why:-the focus did not move}" keys; fi
-    # By the keyboard: to B, which had the focus before, and back.
-    focus_why=
-    if ! focus_by_keyboard b next || ! focus_f2_runs_rule_of b; then
-        by_keyboard=fails
+    if ! focus_by_test b || ! focus_f2_runs_rule_of b; then
+        by_test=fails
     fi
-    focus_figure b by-keyboard
+    focus_figure b by-test
+    if [[ $by_test == works ]]; then
+        cell focusRule works
+    else
+        fails focusRule "$focus_why" keys
+        focus_explain
+    fi
+    # By the keyboard: back to A, which had the focus before, and to B again.
+    focus_why=
     if ! focus_by_keyboard a prev || ! focus_f2_runs_rule_of a; then
         by_keyboard=fails
     fi
     focus_figure a by-keyboard
-    if [[ $by_keyboard == works ]]; then cell focusKeyboard works; else fails focusKeyboard "${focus_why:-Alt+Tab did not move the focus}" keys; fi
+    if ! focus_by_keyboard b next || ! focus_f2_runs_rule_of b; then
+        by_keyboard=fails
+    fi
+    focus_figure b by-keyboard
+    if [[ $by_keyboard == works ]]; then
+        cell focusKeyboard works
+    else
+        fails focusKeyboard "$focus_why" keys
+        focus_explain
+    fi
     stop_focus_clients
 }

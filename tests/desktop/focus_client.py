@@ -9,6 +9,7 @@ one a line (the key names GDK gives, as the other clients' logs read), and "acti
 "inactive SECONDS" whenever the desktop gives it the keyboard focus or takes it away, on the
 monotonic clock the program's focus trace uses.
 """
+import os
 import sys
 import time
 
@@ -17,6 +18,10 @@ import gi
 from gi.repository import GLib  # noqa: E402
 
 APP_ID = sys.argv[1]
+# As light as a window can be, so that it reads the compositor's first events in time under emulation:
+# no accessibility bridge and no input method (a test of keys, not of text input).
+os.environ["NO_AT_BRIDGE"] = "1"
+os.environ["GTK_IM_MODULE"] = "gtk-im-context-simple"
 # GTK names the window's application after the program (app_id on Wayland, WM_CLASS on X11), as it
 # knows it when it starts: before GTK is loaded.
 GLib.set_prgname(APP_ID)
