@@ -14,21 +14,37 @@ focus_client_patience=180
 # What an installed package gives GNOME Shell: the extensions under a system data folder.
 export XDG_DATA_DIRS="$dist/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 
+# KWin in this test's nested setup goes down as a second GTK window maps (every run so far, never
+# outside the emulated guest): there B is the session's key client, wev, an application of its own too.
+b_is_wev() {
+    [[ $session == kde && $1 == b ]]
+}
+focus_app() {
+    if b_is_wev "$1"; then echo wev; else echo "io.corvantis.Focus${1^^}"; fi
+}
 focus_log() {
-    echo "$dir/focus-$1.log"
+    if b_is_wev "$1"; then echo "$dir/client.log"; else echo "$dir/focus-$1.log"; fi
+}
+# The key events of client LETTER, "+name" and "-name", one a line.
+focus_events() {
+    if b_is_wev "$1"; then client_events; else grep -E '^[+-]' "$(focus_log "$1")"; fi
 }
 # focus_keys LETTER: the key events client LETTER received since its mark.
 focus_keys() {
-    tail -n "+$((${focus_marks[$1]} + 1))" "$(focus_log "$1")" | grep -E '^[+-]'
+    focus_events "$1" | tail -n "+$((${focus_marks[$1]} + 1))"
 }
 focus_mark() {
     local letter
     for letter in a b; do
-        focus_marks[$letter]=$(wc -l <"$(focus_log "$letter")")
+        focus_marks[$letter]=$(focus_events "$letter" | wc -l)
     done
 }
 # Whether client LETTER has the keyboard focus now, as the desktop told it.
 focus_active() {
+    if b_is_wev "$1"; then
+        grep -E 'wl_keyboard\] (enter|leave)' "$dir/client.log" | tail -1 | grep -q enter
+        return
+    fi
     grep -E '^(in)?active ' "$(focus_log "$1")" | tail -1 | grep -q '^active '
 }
 start_focus_clients() {
@@ -36,7 +52,8 @@ start_focus_clients() {
     declare -gA focus_marks=([a]=0 [b]=0)
     focus_pids=()
     for letter in a b; do
-        app=io.corvantis.Focus${letter^^}
+        b_is_wev "$letter" && continue
+        app=$(focus_app "$letter")
         u /usr/bin/python3 "$here/focus_client.py" "$app" >"$(focus_log "$letter")" 2>&1 &
         focus_pids+=($!)
         until_true "$focus_client_patience" grep -q '^ready' "$(focus_log "$letter")" || return 1
@@ -79,7 +96,8 @@ JS
 }
 # focus_by_test LETTER: the test gives client LETTER the focus the desktop's own way.
 focus_by_test() {
-    local letter=$1 app=io.corvantis.Focus${1^^}
+    local letter=$1 app
+    app=$(focus_app "$1")
     case $session in
         x11) xdotool search --onlyvisible --classname "$app" windowactivate 2>/dev/null ;;
         sway) u swaymsg -q "[app_id=\"$app\"] focus" ;;
@@ -115,8 +133,13 @@ focus_by_keyboard() {
 # application nearest to the moment the client was given the focus (it may come first: the desktop
 # tells both at once).
 focus_figure() {
-    local letter=$1 how=$2 app=io.corvantis.Focus${1^^} client program
+    local letter=$1 how=$2 app client program
+    app=$(focus_app "$1")
     client=$(sed -n 's/^active //p' "$(focus_log "$letter")" | tail -1)
+    if [[ -z $client ]]; then
+        echo "DESKTOP FIGURE $session focus-to-rules $how unknown (the client tells no time)"
+        return
+    fi
     program=$(awk -v app="$app" -v at="${client:-0}" '$1 == "corvantis:" && $2 == "focus" && $4 == app {
             d = $3 - at; if (d < 0) d = -d
             if (best == "" || d < distance) { best = $3; distance = d } }
@@ -138,7 +161,7 @@ focus_f2_runs_rule_of() {
     focus_mark
     send tap F2
     if [[ $letter == a ]]; then
-        until_true "$patience" reads -ge 4 sh -c "tail -n +$((${focus_marks[a]} + 1)) '$(focus_log a)' | grep -cE '^[+-]'" || true
+        until_true "$patience" reads -ge 4 sh -c "grep -E '^[+-]' '$(focus_log a)' | tail -n +$((${focus_marks[a]} + 1)) | wc -l" || true
         sleep 2
         chords=$(focus_keys a | tr '\n' ' ')
         [[ $chords == "+Control_L +c -c -Control_L " ]] && ! ddcutil_called '^setvcp' && [[ -z $(focus_keys b) ]] && return 0
