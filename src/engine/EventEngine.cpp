@@ -111,6 +111,34 @@ void EventEngine::setRules(std::vector<Rule> rules) {
         return;
     ruleSet_ = std::make_shared<const RuleSet>(std::move(rules));
     publish();
+    // The slots are the new rules' now; until the router has both, the snapshot's focus holds.
+    router_.publishFocus(resolveFocus());
+}
+
+void EventEngine::setFocusedApplication(std::vector<std::string> ids) {
+    if (ids == focusedIds_)
+        return;
+    focusedIds_ = std::move(ids);
+    ++focusChanges_;
+    recentFocus_[focusChanges_ % rememberedFocus] = {
+        focusChanges_, focusedIds_.empty() ? QString() : QString::fromStdString(focusedIds_.front())};
+    router_.publishFocus(resolveFocus());
+}
+
+RouterFocus EventEngine::resolveFocus() const {
+    const std::uint32_t slot = ruleSet_->slotOf(focusedIds_);
+    return RouterFocus{
+        .change = focusChanges_,
+        // Beyond what the router can address (more applications than a valid file names) counts as
+        // none of the rules'.
+        .slot = static_cast<std::uint16_t>(slot <= UINT16_MAX ? slot : 0),
+        .ruleSet = static_cast<std::uint16_t>(ruleSet_->serial()),
+    };
+}
+
+QString EventEngine::applicationAt(std::uint32_t change) const {
+    const auto& [remembered, id] = recentFocus_[change % rememberedFocus];
+    return remembered == change ? id : QString();
 }
 
 void EventEngine::setPaused(bool paused) {
@@ -127,6 +155,7 @@ void EventEngine::publish() {
         .monitoring = monitoring_,
         .recording = recordingSession_,
         .panicsSeen = panicsSeen_,
+        .focus = resolveFocus(),
     }));
 }
 
@@ -186,10 +215,15 @@ void EventEngine::apply(const RouterEffect& effect) {
             handleInterruption();
             return;
         case RouterEffect::Kind::monitorKey:
-            logAt(MonitorLines::keyLine(effect.trigger, effect.down, effect.repeat), effect.time);
+            logAt(
+                MonitorLines::inApplication(MonitorLines::keyLine(effect.trigger, effect.down, effect.repeat),
+                                            applicationAt(effect.focusChange)),
+                effect.time);
             return;
         case RouterEffect::Kind::monitorFlags:
-            logAt(MonitorLines::flagsLine(effect.trigger.code, effect.flags), effect.time);
+            logAt(MonitorLines::inApplication(MonitorLines::flagsLine(effect.trigger.code, effect.flags),
+                                              applicationAt(effect.focusChange)),
+                  effect.time);
             return;
     }
 }
