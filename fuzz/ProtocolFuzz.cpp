@@ -81,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return a.actions == b.actions && a.inputSwitch == b.inputSwitch;
             });
             break;
+        case MessageType::focus:
+            roundTrip<Focus>(payload);
+            break;
         case MessageType::listDevices:
             roundTrip<ListDevices>(
                 payload, [](const ListDevices& a, const ListDevices& b) { return a.request == b.request; });

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "EffectQueue.h"
@@ -191,7 +192,66 @@ void BM_ReaderMatchedKeyDownAndKeyUp(benchmark::State& state) {
         state.SkipWithError("the rule did not run on every press");
 }
 
+// Half the rules for one of twenty applications each; the target key has a rule for every application and
+// one for the focused application, which is the one that runs.
+std::vector<Rule> scopedProfile(std::size_t count, Trigger target) {
+    std::vector<Rule> rules = profile(count, target);
+    for (std::size_t i = 1; i < rules.size(); i += 2)
+        rules[i].applications = {"org.example.App" + std::to_string(i % 20)};
+    Rule focused = rules.front();
+    focused.id = Uuid::random();
+    focused.applications = {"org.example.Focused"};
+    rules.push_back(focused);
+    return rules;
+}
+
+void BM_ReaderMatchedInFocusedApplication(benchmark::State& state) {
+    const Trigger target(Trigger::Kind::key, KeyCode::f1, 0);
+    Bench owner(0, target);
+    owner.engine.setRules(scopedProfile(static_cast<std::size_t>(state.range(0)), target));
+    owner.engine.setFocusedApplication({"window-class", "org.example.Focused"});
+    ReaderBench bench(0, target);
+    auto snapshot = std::make_shared<RouterSnapshot>();
+    snapshot->rules = std::make_shared<const RuleSet>(owner.engine.rules());
+    snapshot->focus = RouterFocus{
+        1,
+        static_cast<std::uint16_t>(snapshot->rules->slotOf(std::vector<std::string>{"org.example.Focused"})),
+        static_cast<std::uint16_t>(snapshot->rules->serial())};
+    bench.router.publish(std::move(snapshot));
+    const KeyboardEvent down = keyDown(KeyCode::f1);
+    const KeyboardEvent up = keyUp(KeyCode::f1);
+    const Rule* ran = nullptr;
+    measure(state, 2, [&] {
+        bench.receive(down);
+        bench.receive(up);
+        bench.effects.drain([&](const RouterEffect& effect) { ran = effect.rule; });
+    });
+    if (!ran || ran->applications != std::vector<std::string>{"org.example.Focused"})
+        state.SkipWithError("the focused application's rule did not run");
+}
+
+// The main thread's part of a focus change: the ids matched against the rules' applications and the
+// focus published, between two presses of a key whose rule depends on it.
+void BM_FocusChangeThenKey(benchmark::State& state) {
+    const Trigger target(Trigger::Kind::key, KeyCode::f1, 0);
+    Bench bench(0, target);
+    bench.engine.setRules(scopedProfile(static_cast<std::size_t>(state.range(0)), target));
+    const std::vector<std::string> focused{"window-class", "org.example.Focused"};
+    const std::vector<std::string> other{"window-class", "org.example.Other"};
+    const KeyboardEvent down = keyDown(KeyCode::f1);
+    const KeyboardEvent up = keyUp(KeyCode::f1);
+    bool inFocused = false;
+    measure(state, 1, [&] {
+        inFocused = !inFocused;
+        bench.engine.setFocusedApplication(inFocused ? focused : other);
+        benchmark::DoNotOptimize(bench.engine.receive(down));
+        benchmark::DoNotOptimize(bench.engine.receive(up));
+    });
+}
+
 BENCHMARK(BM_ReaderUnmatchedKeyDown)->Arg(1)->Arg(50)->Arg(500);
+BENCHMARK(BM_ReaderMatchedInFocusedApplication)->Arg(1)->Arg(50)->Arg(500);
+BENCHMARK(BM_FocusChangeThenKey)->Arg(1)->Arg(50)->Arg(500);
 BENCHMARK(BM_ReaderMatchedKeyDownAndKeyUp)->Arg(1)->Arg(50)->Arg(500);
 BENCHMARK(BM_MatchedKeyDownAndKeyUp)->Arg(1)->Arg(50)->Arg(500);
 BENCHMARK(BM_UnmatchedKeyDown)->Arg(1)->Arg(50)->Arg(500);

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <cstdio>
+#include <ctime>
 #include <stdexcept>
 #include <utility>
 
@@ -12,7 +14,8 @@ namespace {
 std::unique_ptr<Platform> complete(std::unique_ptr<Platform> platform) {
     if (!platform || !platform->tap || !platform->localMonitor || !platform->permissions ||
         !platform->poster || !platform->shortcuts || !platform->audio || !platform->inputSources ||
-        !platform->loginItems || !platform->workspace || !platform->filePanels || !platform->tools) {
+        !platform->loginItems || !platform->workspace || !platform->filePanels || !platform->tools ||
+        !platform->focus || !platform->applications) {
         throw std::invalid_argument("AppModel needs every platform backend");
     }
     return platform;
@@ -21,7 +24,9 @@ std::unique_ptr<Platform> complete(std::unique_ptr<Platform> platform) {
 }  // namespace
 
 AppModel::AppModel(std::unique_ptr<Platform> platform, QObject* parent)
-    : QObject(parent), platform_(complete(std::move(platform))) {
+    : QObject(parent),
+      platform_(complete(std::move(platform))),
+      traceFocus_(qEnvironmentVariableIsSet("CORVANTIS_TRACE_FOCUS")) {
     Platform& p = *platform_;
     store_ = std::make_unique<Store>(*p.filePanels);
     engine_ = std::make_unique<EventEngine>(*p.tap, *p.localMonitor, *p.permissions);
@@ -29,6 +34,7 @@ AppModel::AppModel(std::unique_ptr<Platform> platform, QObject* parent)
     runner_ = std::make_unique<ActionRunner>(
         ActionRunner::Services{*p.poster, *p.permissions, *p.shortcuts, *p.audio, *p.inputSources, *p.tools});
     login_ = std::make_unique<LoginController>(*p.loginItems);
+    applications_ = std::make_unique<ApplicationCatalogue>(*p.focus, *p.applications);
     wire();
     refresh();
     timer_.setInterval(refreshIntervalMs);
@@ -149,6 +155,44 @@ void AppModel::revealFile(const std::filesystem::path& file) {
                 break;
         }
     });
+}
+
+void AppModel::followFocus() {
+    if (followingFocus_)
+        return;
+    followingFocus_ = true;
+    const QPointer<AppModel> self(this);
+    platform_->focus->onChanged([self] {
+        if (self)
+            self->followFocusedApplication();
+    });
+    // A window is known by its desktop entry once the entries are in.
+    platform_->applications->load([self] {
+        if (self) {
+            self->followFocusedApplication();
+            emit self->applicationsLoaded();
+        }
+    });
+    platform_->focus->start();
+}
+
+// The focused window is known by its desktop entry's id first, which is what the picker stores.
+void AppModel::followFocusedApplication() {
+    std::vector<std::string> ids = applications_->idsOf(platform_->focus->focused());
+    const bool moved = ids != engine_->focusedApplication();
+    engine_->setFocusedApplication(std::move(ids));
+    if (moved && traceFocus_)
+        traceFocus();
+    emit focusChanged();
+}
+
+// For the desktop test's figures: when a focus change took effect, on the clock the test reads too.
+void AppModel::traceFocus() const {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto& ids = engine_->focusedApplication();
+    std::fprintf(stderr, "corvantis: focus %lld.%06ld %s\n", static_cast<long long>(now.tv_sec),
+                 now.tv_nsec / 1000, ids.empty() ? "-" : ids.front().c_str());
 }
 
 void AppModel::openPrivacy(const QString& anchor) {

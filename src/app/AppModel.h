@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ActionRunner.h"
+#include "ApplicationCatalogue.h"
 #include "DisplayController.h"
 #include "EventEngine.h"
 #include "LoginController.h"
@@ -42,6 +43,9 @@ class AppModel : public QObject {
     DisplayController& displays() { return *displays_; }
     ActionRunner& runner() { return *runner_; }
     LoginController& login() { return *login_; }
+    ApplicationCatalogue& applications() { return *applications_; }
+    // Which application has the focus, how it is followed, and the windows open.
+    ApplicationFocus& focus() { return *platform_->focus; }
     // The backends, for what the pages do directly (permission requests, panels, the file manager).
     Platform& platform() { return *platform_; }
     const QTimer& refreshTimer() const { return timer_; }
@@ -61,6 +65,9 @@ class AppModel : public QObject {
     // the pages show what it re-reads (the login item, the capture tools). Hiding it stops the event
     // monitor.
     void setWindowShown(bool shown);
+    // Begins following the focused application and reads the installed ones; once is enough (later
+    // calls do nothing). Rules for applications run from then on.
+    void followFocus();
     // Opens the privacy settings at "Privacy_Accessibility", "Privacy_ListenEvent" or
     // "Privacy_ScreenCapture"; where the desktop has none, asks the interface to explain the steps.
     void openPrivacy(const QString& anchor);
@@ -75,11 +82,17 @@ class AppModel : public QObject {
   signals:
     void permissionsChanged();
     void privacyHelpRequested(const QString& anchor);
+    // The focus, the open windows or the way they are followed changed.
+    void focusChanged();
+    // The installed applications were read: names and icons for ids are known from now on.
+    void applicationsLoaded();
 
   private:
     void wire();
     void runLater(const Rule& rule);
     void readPermissions();
+    void followFocusedApplication();
+    void traceFocus() const;
 
     // Declared first so that it is destroyed last: every component borrows from it.
     std::unique_ptr<Platform> platform_;
@@ -88,6 +101,10 @@ class AppModel : public QObject {
     std::unique_ptr<DisplayController> displays_;
     std::unique_ptr<ActionRunner> runner_;
     std::unique_ptr<LoginController> login_;
+    std::unique_ptr<ApplicationCatalogue> applications_;
+    bool followingFocus_ = false;
+    // CORVANTIS_TRACE_FOCUS set: each focus change that took effect is written to standard error.
+    bool traceFocus_ = false;
     bool accessibility_ = false;
     bool inputMonitoring_ = false;
     bool screenRecording_ = false;

@@ -231,6 +231,10 @@ Rule readRule(const Node& node) {
         actionNode.fail("unknown value " + quoted(actionNode.string()));
     rule.action = *action;
     rule.output = readOptionalTrigger(node, "output");
+    // Newer than the other keys: files written before it have none, and missing or null is every
+    // application.
+    if (auto applications = node.optionalField("applications"))
+        applications->forEachElement([&](const Node& id) { rule.applications.push_back(id.string()); });
     return rule;
 }
 
@@ -278,6 +282,9 @@ Json ruleJson(const Rule& rule) {
         json["trigger"] = triggerJson(*rule.trigger);
     if (rule.output)
         json["output"] = triggerJson(*rule.output);
+    // Left out for every application, so such a rule is written exactly as before the key existed.
+    if (!rule.applications.empty())
+        json["applications"] = rule.applications;
     return json;
 }
 

@@ -1,5 +1,6 @@
 #include "Configuration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -26,16 +27,26 @@ bool isSafe(const std::optional<Trigger>& trigger) {
     return trigger->code >= 0 && trigger->code <= 255 && (trigger->modifiers & ~Modifiers::mask) == 0;
 }
 
+bool applicationsAreValid(const Rule& rule) {
+    if (rule.applications.size() > Configuration::maxApplicationsPerRule)
+        return false;
+    return std::ranges::all_of(rule.applications, [](const std::string& id) {
+        return !id.empty() && id.size() <= Configuration::maxApplicationIdBytes;
+    });
+}
+
 bool profileIsValid(const Profile& profile) {
     if (profile.rules.size() > Configuration::maxRulesPerProfile)
         return false;
     if (!idsAreDistinct(profile.rules))
         return false;
+    std::size_t applications = 0;
     for (const Rule& rule : profile.rules) {
-        if (!isSafe(rule.trigger) || !isSafe(rule.output))
+        if (!isSafe(rule.trigger) || !isSafe(rule.output) || !applicationsAreValid(rule))
             return false;
+        applications += rule.applications.size();
     }
-    return true;
+    return applications <= Configuration::maxApplicationsPerProfile;
 }
 
 bool isValid(const Configuration& config) {

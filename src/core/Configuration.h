@@ -14,6 +14,12 @@ struct Configuration {
     static constexpr std::int64_t currentVersion = 1;
     static constexpr std::size_t maxProfiles = 100;
     static constexpr std::size_t maxRulesPerProfile = 500;
+    // What a rule for applications may name: a few ids of at most a desktop-file id's usual length.
+    static constexpr std::size_t maxApplicationsPerRule = 16;
+    static constexpr std::size_t maxApplicationIdBytes = 128;
+    // Across one profile's rules: keeps the largest valid file near the size it had before rules could
+    // name applications.
+    static constexpr std::size_t maxApplicationsPerProfile = 1000;
 
     std::int64_t version = currentVersion;
     std::vector<Profile> profiles;

@@ -17,6 +17,8 @@ static_assert(kImportStringBytes >= kTypedNameBytes + 20 * sizeof(" (imported)")
 // A pretty-printed rule without its name, with room to spare for unknown keys and wide numbers.
 constexpr std::size_t kRuleBytesBesidesName = 768;
 constexpr std::size_t kProfileBytesBesidesRules = 1024;
+// One application id of a rule, pretty-printed at its depth with its quotes and comma.
+constexpr std::size_t kApplicationBytesBesidesId = 24;
 constexpr std::size_t kDocumentBytesBesidesProfiles = 4096;
 constexpr std::size_t kObjectsPerRule = 3;
 // The document, its settings and a little room for unknown keys.
@@ -30,8 +32,11 @@ std::string megabytes(std::size_t bytes) {
 
 DocumentLimits DocumentLimits::forImport() {
     constexpr std::size_t ruleBytes = kRuleBytesBesidesName + kImportStringBytes;
-    constexpr std::size_t profileBytes =
-        kProfileBytesBesidesRules + kImportStringBytes + Configuration::maxRulesPerProfile * ruleBytes;
+    constexpr std::size_t applicationBytes =
+        Configuration::maxApplicationsPerProfile *
+        (kApplicationBytesBesidesId + Configuration::maxApplicationIdBytes);
+    constexpr std::size_t profileBytes = kProfileBytesBesidesRules + kImportStringBytes +
+                                         Configuration::maxRulesPerProfile * ruleBytes + applicationBytes;
     DocumentLimits limits;
     limits.maxStringBytes = kImportStringBytes;
     limits.maxBytes = kDocumentBytesBesidesProfiles + Configuration::maxProfiles * profileBytes;

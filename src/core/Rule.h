@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Action.h"
 #include "Trigger.h"
@@ -18,6 +20,11 @@ struct Rule {
     Action action = Action::inputToggle;
     // The keystroke to send; only the `shortcut` action uses it.
     std::optional<Trigger> output;
+    // The applications the rule is for (ApplicationId); empty: every application.
+    std::vector<std::string> applications;
+
+    bool forEveryApplication() const { return applications.empty(); }
+    bool appliesIn(std::string_view application) const;
 
     friend bool operator==(const Rule&, const Rule&) = default;
 };

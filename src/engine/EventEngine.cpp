@@ -183,6 +183,36 @@ void EventEngine::setRules(std::vector<Rule> rules) {
     while (recentRuleSets_.size() > 4)
         recentRuleSets_.pop_front();
     publish();
+    // The slots are the new rules' now; until the router has both, the snapshot's focus holds.
+    router_.publishFocus(resolveFocus());
+}
+
+void EventEngine::setFocusedApplication(std::vector<std::string> ids) {
+    if (ids == focusedIds_)
+        return;
+    focusedIds_ = std::move(ids);
+    ++focusChanges_;
+    recentFocus_[focusChanges_ % rememberedFocus] = {
+        focusChanges_, focusedIds_.empty() ? QString() : QString::fromStdString(focusedIds_.front())};
+    router_.publishFocus(resolveFocus());
+    if (remote_)
+        remote_->publishFocus(focusChanges_, focusedIds_);
+}
+
+RouterFocus EventEngine::resolveFocus() const {
+    const std::uint32_t slot = ruleSet_->slotOf(focusedIds_);
+    return RouterFocus{
+        .change = focusChanges_,
+        // Beyond what the router can address (more applications than a valid file names) counts as
+        // none of the rules'.
+        .slot = static_cast<std::uint16_t>(slot <= UINT16_MAX ? slot : 0),
+        .ruleSet = static_cast<std::uint16_t>(ruleSet_->serial()),
+    };
+}
+
+QString EventEngine::applicationAt(std::uint32_t change) const {
+    const auto& [remembered, id] = recentFocus_[change % rememberedFocus];
+    return remembered == change ? id : QString();
 }
 
 void EventEngine::setPaused(bool paused) {
@@ -199,6 +229,7 @@ void EventEngine::publish() {
         .monitoring = monitoring_,
         .recording = recordingSession_,
         .panicsSeen = panicsSeen_,
+        .focus = resolveFocus(),
     }));
     if (remote_) {
         remote_->publish(RoutingSettings{
@@ -268,10 +299,15 @@ void EventEngine::apply(const RouterEffect& effect) {
             handleInterruption();
             return;
         case RouterEffect::Kind::monitorKey:
-            logAt(MonitorLines::keyLine(effect.trigger, effect.down, effect.repeat), effect.time);
+            logAt(
+                MonitorLines::inApplication(MonitorLines::keyLine(effect.trigger, effect.down, effect.repeat),
+                                            applicationAt(effect.focusChange)),
+                effect.time);
             return;
         case RouterEffect::Kind::monitorFlags:
-            logAt(MonitorLines::flagsLine(effect.trigger.code, effect.flags), effect.time);
+            logAt(MonitorLines::inApplication(MonitorLines::flagsLine(effect.trigger.code, effect.flags),
+                                              applicationAt(effect.focusChange)),
+                  effect.time);
             return;
     }
 }
@@ -369,6 +405,7 @@ void EventEngine::applyRemote(const RoutedEffect& remote) {
     effect.time = remote.time;
     effect.down = remote.down;
     effect.repeat = remote.repeat;
+    effect.focusChange = remote.focusChange;
     if (effect.kind == RouterEffect::Kind::action) {
         for (auto it = recentRuleSets_.rbegin(); it != recentRuleSets_.rend(); ++it) {
             if ((*it)->generation() == remote.generation && remote.ruleIndex < (*it)->rules().size()) {

@@ -4,14 +4,17 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "EffectQueue.h"
@@ -75,6 +78,12 @@ class EventEngine : public QObject {
     // The index is rebuilt only when the list differs from the one in use.
     void setRules(std::vector<Rule> rules);
 
+    // The ids the focused window goes by, the best first (its desktop-file id, its app id or class);
+    // empty when the desktop does not tell. Rules for applications run only while one of theirs has
+    // the focus; a key already down keeps the focus it was pressed in.
+    void setFocusedApplication(std::vector<std::string> ids);
+    const std::vector<std::string>& focusedApplication() const { return focusedIds_; }
+
     // While paused, new key, media and tap events pass; key-ups of keys swallowed earlier still don't.
     bool paused() const { return paused_; }
     void setPaused(bool paused);
@@ -129,6 +138,9 @@ class EventEngine : public QObject {
     void drainEffects();
     void apply(const RouterEffect& effect);
     void publish();
+    RouterFocus resolveFocus() const;
+    // The focused application's id at focus change `change`, if it is still remembered.
+    QString applicationAt(std::uint32_t change) const;
     void handleInterruption();
     void handleEmergency();
     void capture(const Trigger& trigger);
@@ -165,6 +177,12 @@ class EventEngine : public QObject {
     std::uint64_t recordingSession_ = 0;
     std::uint64_t recordingSessions_ = 0;
     std::uint64_t panicsSeen_ = 0;
+    std::vector<std::string> focusedIds_;
+    std::uint32_t focusChanges_ = 0;
+    // The last few focused applications by their change number: monitor lines come after the focus may
+    // have moved on again.
+    static constexpr std::size_t rememberedFocus = 16;
+    std::array<std::pair<std::uint32_t, QString>, rememberedFocus> recentFocus_{};
 
     bool tapInstalled_ = false;
     bool localRecorderInstalled_ = false;

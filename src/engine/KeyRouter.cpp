@@ -55,6 +55,26 @@ const RouterSnapshot& KeyRouter::current() {
     return *snapshot_;
 }
 
+void KeyRouter::followFocus() {
+    const std::uint64_t word = focusWord_.load(std::memory_order_acquire);
+    if (word != focusWordSeen_) {
+        focus_ = RouterFocus::fromWord(word);
+        focusWordSeen_ = word;
+    }
+}
+
+// Rules and focus are published one after the other; until both have come, the focus the rules were
+// published with holds.
+RouterFocus KeyRouter::focus() const {
+    return focus_.ruleSet == static_cast<std::uint16_t>(snapshot_->rules->serial()) ? focus_
+                                                                                    : snapshot_->focus;
+}
+
+std::uint32_t KeyRouter::slotOf(RouterFocus focus) const {
+    return focus.ruleSet == static_cast<std::uint16_t>(snapshot_->rules->serial()) ? focus.slot
+                                                                                   : this->focus().slot;
+}
+
 // The router's own decisions hold until the main thread has taken them in.
 bool KeyRouter::paused() const {
     return snapshot_->paused || panicsRaised_ > snapshot_->panicsSeen;
@@ -80,6 +100,7 @@ std::optional<KeyToken> KeyRouter::releasedKey(const KeyboardEvent& event) {
 
 Verdict KeyRouter::receive(const KeyboardEvent& event, EffectSink& effects) {
     current();
+    followFocus();
     if (isTapInterrupted(event.type)) {
         interrupted(effects);
         return Verdict::pass;
@@ -160,9 +181,11 @@ Verdict KeyRouter::receiveKey(const Trigger& trigger, bool down, bool repeat, Ef
 Verdict KeyRouter::routeKey(const Trigger& trigger, bool down, bool repeat, EffectSink& effects) {
     const KeyToken token = KeyToken::of(trigger);
     if (down && suppressed_.contains(token)) {
-        // A repeat of a key already swallowed: step actions keep stepping, nothing else runs again.
+        // A repeat of a key already swallowed: step actions keep stepping, nothing else runs again,
+        // in the application the key went down in.
         if (!recording() && !paused()) {
-            const Rule* rule = snapshot_->rules->resolved(trigger);
+            const RouterFocus pressed = RouterFocus::fromWord(suppressed_.focusOf(token));
+            const Rule* rule = snapshot_->rules->resolved(trigger, slotOf(pressed));
             if (rule && rule->action.repeats())
                 run(*rule, effects);
         }
@@ -186,10 +209,11 @@ Verdict KeyRouter::routeKey(const Trigger& trigger, bool down, bool repeat, Effe
 
     if (paused() || !down)
         return Verdict::pass;
-    const Rule* rule = snapshot_->rules->resolved(trigger);
+    const RouterFocus focus = this->focus();
+    const Rule* rule = snapshot_->rules->resolved(trigger, focus.slot);
     if (!rule)
         return Verdict::pass;
-    suppressed_.insert(token);
+    suppressed_.insert(token, focus.word());
     if (!repeat || rule->action.repeats())
         run(*rule, effects);
     return Verdict::suppress;
@@ -204,6 +228,7 @@ Verdict KeyRouter::receiveFlags(const KeyboardEvent& event, EffectSink& effects)
         RouterEffect effect =
             monitorEffect(RouterEffect::Kind::monitorFlags, Trigger(Trigger::Kind::modifier, keycode, 0));
         effect.flags = event.flags;
+        effect.focusChange = focus().change;
         effects.push(std::move(effect));
     }
 
@@ -233,7 +258,7 @@ bool KeyRouter::routeModifierTap(std::int64_t keycode, EffectSink& effects) {
     }
     if (paused())
         return false;
-    const Rule* rule = snapshot_->rules->resolved(tap);
+    const Rule* rule = snapshot_->rules->resolved(tap, focus().slot);
     if (!rule)
         return false;
     run(*rule, effects);
@@ -264,6 +289,7 @@ void KeyRouter::monitorKey(const Trigger& trigger, bool down, bool repeat, Effec
     RouterEffect effect = monitorEffect(RouterEffect::Kind::monitorKey, trigger);
     effect.down = down;
     effect.repeat = repeat;
+    effect.focusChange = focus().change;
     effects.push(std::move(effect));
 }
 

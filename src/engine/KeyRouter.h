@@ -9,6 +9,7 @@
 #include "KeyboardEvent.h"
 #include "ModifierHolds.h"
 #include "RouterEffect.h"
+#include "RouterFocus.h"
 #include "RouterSnapshot.h"
 #include "SuppressedKeys.h"
 
@@ -25,6 +26,9 @@ class KeyRouter {
 
     // Any thread: the settings routing uses from the next event on.
     void publish(std::shared_ptr<const RouterSnapshot> snapshot);
+    // Any thread: the focused application from the next event on. Costs the reader one comparison per
+    // event; a key routed before the change keeps the focus of its press for its repeats.
+    void publishFocus(RouterFocus focus) { focusWord_.store(focus.word(), std::memory_order_release); }
 
     // Routes one event; allocates nothing unless the event causes an effect.
     Verdict receive(const KeyboardEvent& event, EffectSink& effects);
@@ -40,6 +44,10 @@ class KeyRouter {
 
   private:
     const RouterSnapshot& current();
+    void followFocus();
+    // The focus routing uses: the one published last, unless it counts in other rules than these.
+    RouterFocus focus() const;
+    std::uint32_t slotOf(RouterFocus focus) const;
     bool paused() const;
     bool recording() const;
 
@@ -57,10 +65,13 @@ class KeyRouter {
 
     std::atomic<std::shared_ptr<const RouterSnapshot>> published_;
     std::atomic<std::uint64_t> publishedVersion_{0};
+    std::atomic<std::uint64_t> focusWord_{0};
 
     // The routing thread's own.
     std::shared_ptr<const RouterSnapshot> snapshot_;
     std::uint64_t snapshotVersion_ = 0;
+    std::uint64_t focusWordSeen_ = 0;
+    RouterFocus focus_;
     std::uint64_t panicsRaised_ = 0;
     std::uint64_t endedRecording_ = 0;
     SuppressedKeys suppressed_;

@@ -38,6 +38,10 @@ QString flagsLine(std::int64_t keycode, std::uint64_t flags) {
            upperHex(flags);
 }
 
+QString inApplication(const QString& line, const QString& application) {
+    return application.isEmpty() ? line : line + QStringLiteral("  app=") + application;
+}
+
 QString timeFormat(const QLocale& locale) {
     const QString shortFormat = locale.timeFormat(QLocale::ShortFormat);
     if (shortFormat.contains(u's'))

@@ -37,6 +37,8 @@ struct RouterEffect {
     std::uint64_t recording = 0;
     // Milliseconds since the epoch when the event was routed (monitor lines only).
     std::int64_t time = 0;
+    // The focus change (RouterFocus::change) the event was routed in (monitor lines only).
+    std::uint32_t focusChange = 0;
     bool down = false;
     bool repeat = false;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "RouterFocus.h"
 #include "RuleSet.h"
 
 namespace corvantis {
@@ -18,6 +19,9 @@ struct RouterSnapshot {
     std::uint64_t recording = 0;
     // Emergency pauses the main thread has taken in; the router stays paused while it has raised more.
     std::uint64_t panicsSeen = 0;
+    // The focus in these rules' slots when they were published; a focus published on its own since
+    // (KeyRouter::publishFocus) wins once it counts in these rules.
+    RouterFocus focus;
 };
 
 }  // namespace corvantis

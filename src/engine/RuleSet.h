@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "Rule.h"
@@ -20,13 +22,20 @@ class RuleSet {
 
     const std::vector<Rule>& rules() const { return rules_; }
     std::uint64_t generation() const { return generation_; }
-    // RulePolicy::resolved over these rules.
-    const Rule* resolved(const Trigger& trigger) const { return index_.resolved(trigger); }
+    // Different for each rule set of the process (in its low 16 bits, for 65,536 sets in a row).
+    std::uint64_t serial() const { return serial_; }
+    // RulePolicy::resolved over these rules, in the application of `slot` (RuleIndex).
+    const Rule* resolved(const Trigger& trigger, std::uint32_t slot = 0) const {
+        return index_.resolved(trigger, slot);
+    }
+    // The slot of the focused application that goes by `ids`. Main thread: allocates.
+    std::uint32_t slotOf(std::span<const std::string> ids) const { return index_.slotOf(ids); }
 
   private:
     std::vector<Rule> rules_;
     std::uint64_t generation_ = 0;
     RuleIndex index_;
+    std::uint64_t serial_;
 };
 
 }  // namespace corvantis

@@ -9,17 +9,26 @@ SuppressedKeys::SuppressedKeys() {
     tokens_.reserve(32);
 }
 
-bool SuppressedKeys::contains(KeyToken token) const {
-    return std::find(tokens_.begin(), tokens_.end(), token) != tokens_.end();
+std::vector<SuppressedKeys::Entry>::const_iterator SuppressedKeys::find(KeyToken token) const {
+    return std::ranges::find(tokens_, token, &Entry::token);
 }
 
-void SuppressedKeys::insert(KeyToken token) {
+bool SuppressedKeys::contains(KeyToken token) const {
+    return find(token) != tokens_.end();
+}
+
+std::uint64_t SuppressedKeys::focusOf(KeyToken token) const {
+    const auto it = find(token);
+    return it == tokens_.end() ? 0 : it->focus;
+}
+
+void SuppressedKeys::insert(KeyToken token, std::uint64_t focus) {
     if (!contains(token))
-        tokens_.push_back(token);
+        tokens_.push_back(Entry{token, focus});
 }
 
 bool SuppressedKeys::remove(KeyToken token) {
-    auto it = std::find(tokens_.begin(), tokens_.end(), token);
+    auto it = std::ranges::find(tokens_, token, &Entry::token);
     if (it == tokens_.end())
         return false;
     *it = tokens_.back();

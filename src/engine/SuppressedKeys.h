@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "KeyToken.h"
@@ -13,7 +14,10 @@ class SuppressedKeys {
     SuppressedKeys();
 
     bool contains(KeyToken token) const;
-    void insert(KeyToken token);
+    // `focus`: the focus the key-down was routed in, which its repeats keep.
+    void insert(KeyToken token, std::uint64_t focus = 0);
+    // The focus the key was swallowed in; 0 when it is not held.
+    std::uint64_t focusOf(KeyToken token) const;
     // Whether the token was there.
     bool remove(KeyToken token);
     void clear() { tokens_.clear(); }
@@ -21,7 +25,13 @@ class SuppressedKeys {
     std::size_t size() const { return tokens_.size(); }
 
   private:
-    std::vector<KeyToken> tokens_;
+    struct Entry {
+        KeyToken token;
+        std::uint64_t focus = 0;
+    };
+    std::vector<Entry>::const_iterator find(KeyToken token) const;
+
+    std::vector<Entry> tokens_;
 };
 
 }  // namespace corvantis

@@ -116,6 +116,10 @@ int corvantis::runWindowedProgram(int argc, char** argv, const PlatformMaker& ma
     };
     QObject::connect(&window, &corvantis::ContentView::firstPainted, &app, followKeyboardLayout);
     QTimer::singleShot(layoutStartLimit, &app, followKeyboardLayout);
+    // Likewise the focused application and the installed ones (a thread of its own reads those).
+    const auto followFocus = [&model] { model.followFocus(); };
+    QObject::connect(&window, &corvantis::ContentView::firstPainted, &app, followFocus);
+    QTimer::singleShot(layoutStartLimit, &app, followFocus);
     instance.onActivate = [&shell] { shell.showWindow(); };
     window.show();
     return QApplication::exec();

@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "ApplicationFocus.h"
 #include "AudioOutput.h"
 #include "EventPoster.h"
 #include "EventTap.h"
 #include "FilePanels.h"
 #include "InputDeviceInventory.h"
 #include "InputSourceService.h"
+#include "InstalledApplications.h"
 #include "LocalEventMonitor.h"
 #include "LoginItemService.h"
 #include "ModifierLayout.h"
@@ -31,6 +33,9 @@ struct Platform {
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<FilePanels> filePanels;
     std::unique_ptr<ToolRunner> tools;
+    // The focused application and the installed ones, for rules for applications.
+    std::unique_ptr<ApplicationFocus> focus;
+    std::unique_ptr<InstalledApplications> applications;
     // The desktop layout's modifier roles the tap follows; may be empty (fakes).
     std::unique_ptr<ModifierLayout> modifierLayout;
     // Last: it may look at the tap's grabs, so it goes first.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "RoutedEffect.h"
@@ -50,6 +51,9 @@ class RemoteRouter {
 
     // Sends what differs from what the service has.
     virtual void publish(const RoutingSettings& settings) = 0;
+    // The focused application from the next key on, by the ids its window goes by (the best first),
+    // numbered by the program's count of focus changes (RouterFocus::change).
+    virtual void publishFocus(std::uint32_t change, const std::vector<std::string>& applications) = 0;
     virtual void onEffect(EffectHandler handler) = 0;
     virtual State state() const = 0;
     // The service can type (it made its virtual keyboard).

@@ -31,6 +31,8 @@ struct RoutedEffect {
     bool repeat = false;
     // Numbers every action, so that a toggle's input-switch chord can be asked for once.
     std::uint64_t press = 0;
+    // The program's focus change (Focus::change) the event was routed in.
+    std::uint32_t focusChange = 0;
 
     friend bool operator==(const RoutedEffect&, const RoutedEffect&) = default;
 };

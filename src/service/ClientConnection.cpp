@@ -20,6 +20,7 @@ Rule ruleOf(const service::WireRule& wire) {
     rule.trigger = wire.trigger;
     rule.action = wire.action;
     rule.output = wire.output;
+    rule.applications = wire.applications;
     return rule;
 }
 
@@ -144,6 +145,8 @@ bool ClientConnection::handle(std::span<const std::uint8_t> message) {
             return takeChords(header->payload);
         case service::MessageType::listDevices:
             return takeListDevices(header->payload);
+        case service::MessageType::focus:
+            return takeFocus(header->payload);
         case service::MessageType::typeInputSwitch: {
             service::TypeInputSwitch request;
             if (!service::decode(header->payload, request))
@@ -196,8 +199,30 @@ bool ClientConnection::takeRoutingState(std::span<const std::uint8_t> payload) {
     snapshot->monitoring = state.monitoring;
     snapshot->recording = state.recording;
     snapshot->panicsSeen = state.panicsSeen;
+    snapshot->focus = focusIn(*rules_);
+    const RouterFocus focus = snapshot->focus;
     core_.publish(std::move(snapshot));
+    core_.publishFocus(focus);
+    published_ = rules_;
     return true;
+}
+
+// A focus that comes before any rules counts in the rules that come next.
+bool ClientConnection::takeFocus(std::span<const std::uint8_t> payload) {
+    if (!service::decode(payload, focus_))
+        return false;
+    if (published_)
+        core_.publishFocus(focusIn(*published_));
+    return true;
+}
+
+RouterFocus ClientConnection::focusIn(const RuleSet& rules) const {
+    const std::uint32_t slot = rules.slotOf(focus_.applications);
+    return RouterFocus{
+        .change = focus_.change,
+        .slot = static_cast<std::uint16_t>(slot <= UINT16_MAX ? slot : 0),
+        .ruleSet = static_cast<std::uint16_t>(rules.serial()),
+    };
 }
 
 bool ClientConnection::takeRoles(std::span<const std::uint8_t> payload) {

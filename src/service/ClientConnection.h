@@ -61,6 +61,9 @@ class ClientConnection : public QObject {
     bool takeRoles(std::span<const std::uint8_t> payload);
     bool takeChords(std::span<const std::uint8_t> payload);
     bool takeListDevices(std::span<const std::uint8_t> payload);
+    bool takeFocus(std::span<const std::uint8_t> payload);
+    // The focus in the slots of `rules`.
+    RouterFocus focusIn(const RuleSet& rules) const;
     void listDevicesNow();
     void flushOutbox();
     void end();
@@ -81,6 +84,9 @@ class ClientConnection : public QObject {
     std::uint32_t incomingCount_ = 0;
     std::vector<Rule> incoming_;
     std::shared_ptr<const RuleSet> rules_;
+    // The rules the router follows, and the program's focused application.
+    std::shared_ptr<const RuleSet> published_;
+    service::Focus focus_;
 
     // Device lists cost opening every node, so a program gets at most one per interval.
     static constexpr std::chrono::milliseconds listingInterval{250};

@@ -58,6 +58,7 @@ void EffectChannel::toWire(const RouterEffect& effect, service::WireEffect& wire
     wire.time = effect.time;
     wire.down = effect.down;
     wire.repeat = effect.repeat;
+    wire.focusChange = effect.focusChange;
     if (effect.kind == RouterEffect::Kind::action && effect.rule && effect.rules) {
         const auto index = static_cast<std::size_t>(effect.rule - effect.rules->rules().data());
         wire.generation = effect.rules->generation();

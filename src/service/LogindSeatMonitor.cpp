@@ -76,7 +76,8 @@ void LogindSeatMonitor::sessionPropertiesChanged(const QString& interface, const
     if (interface != sessionInterface)
         return;
     // A session's user never changes in logind; a stand-in that reuses its session may say so.
-    static const QStringList watched{QStringLiteral("LockedHint"), QStringLiteral("Active"), QStringLiteral("User")};
+    static const QStringList watched{QStringLiteral("LockedHint"), QStringLiteral("Active"),
+                                     QStringLiteral("User")};
     const bool relevant = std::any_of(watched.begin(), watched.end(), [&](const QString& name) {
         return changed.contains(name) || invalidated.contains(name);
     });

@@ -27,11 +27,18 @@ void RoutingCore::publish(std::shared_ptr<const RouterSnapshot> snapshot) {
         router_->publish(snapshot_);
 }
 
+void RoutingCore::publishFocus(RouterFocus focus) {
+    focus_ = focus;
+    if (router_)
+        router_->publishFocus(focus_);
+}
+
 bool RoutingCore::start(int clientFd) {
     stop();
     router_ = std::make_unique<KeyRouter>();
     if (snapshot_)
         router_->publish(snapshot_);
+    router_->publishFocus(focus_);
     typist_ = std::make_unique<Typist>(keyboard_, roles_, chords_);
     channel_ = std::make_unique<EffectChannel>(clientFd, *typist_);
     tap_->setReaderHook(channel_.get());

@@ -42,6 +42,8 @@ class RoutingCore {
 
     // What the router follows from the next event on; any time (kept for the next start while stopped).
     void publish(std::shared_ptr<const RouterSnapshot> snapshot);
+    // The focused application in the published rules' slots (KeyRouter::publishFocus); likewise kept.
+    void publishFocus(RouterFocus focus);
     void setRoles(std::shared_ptr<const ModifierRoleMap> roles) { roles_->publish(std::move(roles)); }
     void setChords(std::shared_ptr<const ChordTable> chords) { chords_.publish(std::move(chords)); }
     void requestInputSwitch(std::uint64_t press);
@@ -55,6 +57,7 @@ class RoutingCore {
     std::shared_ptr<ModifierRoleBoard> roles_ = std::make_shared<ModifierRoleBoard>();
     ChordBoard chords_;
     std::shared_ptr<const RouterSnapshot> snapshot_;
+    RouterFocus focus_;
     // Made afresh at every start: what a router decided on its own (an emergency pause, a recording it
     // ended) belongs to the client and the session it routed for.
     std::unique_ptr<KeyRouter> router_;

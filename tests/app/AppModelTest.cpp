@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "FakeApplicationFocus.h"
 #include "FakeAudioOutput.h"
 #include "FakeEventTap.h"
+#include "FakeInstalledApplications.h"
 #include "FakeLoginItemService.h"
 #include "FakePermissions.h"
 #include "FakePlatform.h"
@@ -179,6 +181,36 @@ TEST_F(AppModelTest, PermissionsAndTheLoginItemFollowThePlatformWithinOneRefresh
     model->refresh();
     EXPECT_FALSE(model->accessibility());
     EXPECT_EQ(changes.count(), 2);
+}
+
+// The focused window reaches the rules by the id its desktop entry gives it, as the picker stores it;
+// a focus the desktop no longer follows is no focus.
+TEST_F(AppModelTest, TheFocusedWindowReachesTheRulesByItsDesktopEntry) {
+    auto& focus = static_cast<FakeApplicationFocus&>(model->focus());
+    auto& installed = static_cast<FakeInstalledApplications&>(*model->platform().applications);
+    installed.list = {{"org.example.Editor", "Editor", "", "editor-window"}};
+    Rule rule = addRule(Action::mute);
+    rule.applications = {"org.example.Editor"};
+    model->store().update(rule);
+    permissions->grantAll();
+    model->start();
+    QSignalSpy changes(model.get(), &AppModel::focusChanged);
+
+    model->followFocus();
+    model->followFocus();
+    EXPECT_EQ(focus.startCount, 1);
+    EXPECT_EQ(installed.loadCount, 1);
+    focus.focus({"Editor-Window", "editor"});
+    EXPECT_EQ(model->engine().focusedApplication(),
+              (std::vector<std::string>{"org.example.Editor", "Editor-Window", "editor"}));
+    EXPECT_EQ(tap->feed(keyDown(96)), Verdict::suppress);
+    KeyboardEvent release = keyDown(96);
+    release.type = KeyboardEvent::keyUp;
+    EXPECT_EQ(tap->feed(release), Verdict::suppress);
+    focus.setState(ApplicationFocus::State::unsupported);
+    EXPECT_TRUE(model->engine().focusedApplication().empty());
+    EXPECT_EQ(tap->feed(keyDown(96)), Verdict::pass);
+    EXPECT_GE(changes.count(), 2);
 }
 
 TEST_F(AppModelTest, PrivacySettingsOpenOrTheStepsAreAskedFor) {

@@ -263,7 +263,8 @@ TEST_F(ConfigFileTest, limitsStopTheReadAndNameWhatWasCrossed) {
     }
 }
 
-// The largest configuration the import limits must let through: every profile full, names at the bound.
+// The largest configuration the import limits must let through: every profile full, names and
+// application ids at their bounds.
 // One full profile is encoded; the whole document is at most a hundred of them.
 TEST(DocumentLimits, theLargestValidImportPasses) {
     const auto limits = corvantis::DocumentLimits::forImport();
@@ -277,6 +278,11 @@ TEST(DocumentLimits, theLargestValidImportPasses) {
         rule.trigger = corvantis::Trigger(corvantis::Trigger::Kind::key, 122, 0x800000);
         rule.output = corvantis::Trigger(corvantis::Trigger::Kind::key, 8, 0x100000);
         profile.rules.push_back(rule);
+    }
+    // As many application ids as a profile may hold, each as long as one may be.
+    for (std::size_t a = 0; a < Configuration::maxApplicationsPerProfile; ++a) {
+        auto& applications = profile.rules[a / Configuration::maxApplicationsPerRule].applications;
+        applications.push_back(std::string(Configuration::maxApplicationIdBytes, 'a'));
     }
     const std::string bytes = corvantis::ConfigJson::encode(config.validated());
     EXPECT_NO_THROW(limits.check(bytes));

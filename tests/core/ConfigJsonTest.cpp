@@ -147,6 +147,31 @@ TEST(ConfigJson, writesSortedKeysOneKeyPerLineAndUpperCaseIds) {
     EXPECT_NE(text.find("\"volumeStep\": 0.1"), std::string::npos);
 }
 
+// The key came later than the file format: files without it are read and written as before, and a
+// rule for every application is written without it.
+TEST(ConfigJson, applicationsAreOptionalStringsAndLeftOutForEveryApplication) {
+    const std::string valid = fixture("valid.json");
+    EXPECT_EQ(ConfigJson::encode(ConfigJson::decode(valid)), valid);
+
+    auto withApplications = [&](const std::string& value) {
+        std::string document = valid;
+        document.replace(document.find("\"enabled\": true"), 0, "\"applications\": " + value + ", ");
+        return document;
+    };
+    const Configuration scoped = ConfigJson::decode(withApplications(R"(["org.gnome.TextEditor", "xterm"])"));
+    EXPECT_EQ(scoped.profiles[0].rules[0].applications,
+              (std::vector<std::string>{"org.gnome.TextEditor", "xterm"}));
+    EXPECT_TRUE(scoped.profiles[0].rules[1].applications.empty());
+    EXPECT_NE(ConfigJson::encode(scoped).find("\"applications\": [\n"), std::string::npos);
+    EXPECT_TRUE(ConfigJson::decode(withApplications("[]")).profiles[0].rules[0].applications.empty());
+    EXPECT_EQ(ConfigJson::encode(ConfigJson::decode(withApplications("[]"))), valid);
+
+    EXPECT_EQ(decodingError(withApplications(R"(["xterm", 5])")),
+              "profiles[0].rules[0].applications[1]: expected a string, found 5");
+    EXPECT_EQ(decodingError(withApplications(R"("xterm")")),
+              "profiles[0].rules[0].applications: expected an array, found a string");
+}
+
 TEST(ConfigJson, absentTriggerAndOutputAreLeftOutNotNull) {
     Configuration config;
     config.profiles[0].rules.emplace_back();

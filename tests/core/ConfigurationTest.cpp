@@ -57,6 +57,20 @@ void setOutput(Configuration& config, std::int64_t code, std::uint64_t modifiers
     firstRule(config).output = Trigger(Kind::key, code, modifiers);
 }
 
+void setApplications(Configuration& config, std::size_t count, std::size_t bytes) {
+    auto& applications = firstRule(config).applications;
+    applications.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        applications.push_back(std::string(bytes - 1, 'a') + static_cast<char>('a' + i % 26));
+}
+
+// `perRule` applications on each of `rules` rules.
+void spreadApplications(Configuration& config, std::size_t rules, std::size_t perRule) {
+    setRuleCount(config, rules);
+    for (Rule& rule : config.profiles[0].rules)
+        rule.applications.assign(perRule, "org.example.App");
+}
+
 struct LimitCase {
     const char* name;
     std::function<void(Configuration&)> change;
@@ -121,6 +135,14 @@ const LimitCase limitCases[] = {
     {"any kind passes with a code in range",
      [](auto& c) { firstRule(c).trigger = Trigger(Kind::modifier, 200, 0); }, true},
     {"shortcut without output", [](auto& c) { firstRule(c).action = corvantis::Action::shortcut; }, true},
+    {"16 applications of 128 bytes", [](auto& c) { setApplications(c, 16, 128); }, true},
+    {"17 applications", [](auto& c) { setApplications(c, 17, 10); }, false},
+    {"an application id of 129 bytes", [](auto& c) { setApplications(c, 1, 129); }, false},
+    {"an empty application id",
+     [](auto& c) { setApplications(c, 1, 1), firstRule(c).applications[0].clear(); }, false},
+    {"1000 applications in a profile", [](auto& c) { spreadApplications(c, 100, 10); }, true},
+    {"1001 applications in a profile",
+     [](auto& c) { spreadApplications(c, 100, 10), firstRule(c).applications.push_back("one.more"); }, false},
 };
 
 TEST(Configuration, validationLimits) {

@@ -42,6 +42,7 @@ inline Configuration richConfiguration() {
     shortcut.action = Action::shortcut;
     shortcut.trigger = Trigger(Kind::key, 122, 0x800000);
     shortcut.output = Trigger(Kind::key, 8, 0x100000);
+    shortcut.applications = {"org.gnome.TextEditor", "Firefox-esr"};
     everyday.rules.push_back(shortcut);
 
     Rule untriggered;

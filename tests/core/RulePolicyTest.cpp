@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "RulePolicy.h"
@@ -107,6 +109,87 @@ TEST(RulePolicy, cases) {
             EXPECT_EQ(RulePolicy::executable(c.rules[i], c.rules), c.executable[i]) << "rule " << i;
         }
     }
+}
+
+Rule scoped(bool enabled, std::vector<std::string> applications, Action action = Action::copy) {
+    Rule r = rule(enabled, f1, action);
+    r.applications = std::move(applications);
+    return r;
+}
+
+struct ScopeCase {
+    const char* name;
+    std::vector<Rule> rules;
+    // The focused application ("" = not known) and the index of the rule F1 runs there.
+    std::vector<std::pair<const char*, std::optional<std::size_t>>> resolvedIn;
+    std::vector<bool> conflicts;
+    std::vector<bool> executable;
+};
+
+std::vector<ScopeCase> scopeCases() {
+    return {
+        {"a rule for an application comes first there, and only there",
+         {rule(true, f1), scoped(true, {"org.gnome.TextEditor"})},
+         {{"", 0}, {"org.gnome.TextEditor", 1}, {"ORG.GNOME.texteditor", 1}, {"game", 0}},
+         {false, false},
+         {true, true}},
+        {"two rules for one application block each other there; the one for every application stays out",
+         {rule(true, f1), scoped(true, {"editor"}), scoped(true, {"editor", "game"})},
+         {{"", 0}, {"editor", {}}, {"game", 2}, {"other", 0}},
+         {false, true, true},
+         {true, false, true}},
+        {"rules for different applications never meet; unknown focus runs neither",
+         {scoped(true, {"editor"}), scoped(true, {"game"})},
+         {{"", {}}, {"editor", 0}, {"game", 1}, {"other", {}}},
+         {false, false},
+         {true, true}},
+        {"a disabled rule for an application changes nothing",
+         {rule(true, f1), scoped(false, {"editor"}), scoped(true, {"editor"})},
+         {{"editor", 2}, {"", 0}},
+         {false, true, false},
+         {true, false, true}},
+        {"a rule for an application claims its key there even when it cannot run",
+         {rule(true, f1), scoped(true, {"editor"}, Action::shortcut)},
+         {{"editor", {}}, {"", 0}},
+         {false, false},
+         {true, false}},
+        {"two rules for every application stay blocked everywhere, but not against a rule for one",
+         {rule(true, f1), rule(true, f1), scoped(true, {"editor"})},
+         {{"", {}}, {"game", {}}, {"editor", 2}},
+         {true, true, false},
+         {false, false, true}},
+        {"one rule naming an application twice does not block itself",
+         {scoped(true, {"editor", "Editor"})},
+         {{"editor", 0}},
+         {false},
+         {true}},
+    };
+}
+
+TEST(RulePolicy, scopes) {
+    for (const ScopeCase& c : scopeCases()) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [application, index] : c.resolvedIn) {
+            const Rule* found = RulePolicy::resolved(f1, c.rules, application);
+            EXPECT_EQ(found, index ? &c.rules[*index] : nullptr) << "in '" << application << "'";
+        }
+        for (std::size_t i = 0; i < c.rules.size(); ++i) {
+            EXPECT_EQ(RulePolicy::conflicts(c.rules[i], c.rules), c.conflicts[i]) << "rule " << i;
+            EXPECT_EQ(RulePolicy::executable(c.rules[i], c.rules), c.executable[i]) << "rule " << i;
+        }
+    }
+}
+
+TEST(RulePolicy, theWindowLearnsWhereARuleIsBlockedAndWhichRulesComeFirst) {
+    const std::vector<Rule> rules{rule(true, f1), scoped(true, {"editor", "game", "mail"}),
+                                  scoped(true, {"Game"}), scoped(true, {"mail"}), scoped(false, {"viewer"})};
+    EXPECT_EQ(RulePolicy::conflictingApplications(rules[1], rules),
+              (std::vector<std::string>{"game", "mail"}));
+    EXPECT_EQ(RulePolicy::conflictingApplications(rules[2], rules), (std::vector<std::string>{"Game"}));
+    EXPECT_TRUE(RulePolicy::conflictingApplications(rules[0], rules).empty());
+    EXPECT_EQ(RulePolicy::preferredIn(rules[0], rules),
+              (std::vector<const Rule*>{&rules[1], &rules[2], &rules[3]}));
+    EXPECT_TRUE(RulePolicy::preferredIn(rules[1], rules).empty());
 }
 
 TEST(RulePolicy, emptyListResolvesNothingAndLeavesExecutableToTheRuleItself) {

@@ -18,7 +18,7 @@ ACTIONS = [
     "passThrough", "copy", "paste", "cut", "undo", "redo", "selectAll", "spotlight", "missionControl",
     "showDesktop", "playPause", "nextTrack", "previousTrack", "shortcut", "volumeUp", "volumeDown",
     "mute", "brightnessUp", "brightnessDown", "screenshotFull", "screenshotArea", "inputToggle",
-    "launchAtLogin", "emergencyPause",
+    "launchAtLogin", "emergencyPause", "focusRule", "focusKeyboard", "focusSetup",
 ]
 RANK = {"fails": 0, "not run": 0, "honest notice": 1, "works": 2}
 WORDS = {"works": "works", "notice": "honest notice", "fails": "fails"}

@@ -16,6 +16,7 @@ u() {
 }
 source "$here/gnome.sh"
 source "$here/inputtoggle.sh"
+source "$here/focus.sh"
 
 # --- Logging ---------------------------------------------------------------------------------------
 
@@ -696,7 +697,7 @@ check_pause() {
 # Every cell of the matrix, in its order.
 actions=(passThrough copy paste cut undo redo selectAll spotlight missionControl showDesktop playPause
     nextTrack previousTrack shortcut volumeUp volumeDown mute brightnessUp brightnessDown screenshotFull
-    screenshotArea inputToggle launchAtLogin emergencyPause)
+    screenshotArea inputToggle launchAtLogin emergencyPause focusRule focusKeyboard focusSetup)
 
 run_checks() {
     check_typing "Engine active"
@@ -722,6 +723,7 @@ run_checks() {
     check_input_toggle
     check_login_item
     check_show_desktop
+    check_focus_rules
     check_pause
     check_typing Paused
 }

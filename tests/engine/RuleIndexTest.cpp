@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "RuleIndex.h"
@@ -37,6 +38,10 @@ class RandomRules {
         rule.action = pick(3) == 0 ? Action(Action::shortcut) : Action::allCases()[pick(Action::caseCount)];
         if (pick(2) == 0)
             rule.output = trigger();
+        // Half the rules for every application, the rest for one or two of a few, in either case.
+        static const std::vector<std::string> applications{"editor", "Editor", "game", "mail"};
+        for (std::size_t n = pick(4) == 0 ? 2 : pick(2); n > 0; --n)
+            rule.applications.push_back(applications[pick(applications.size())]);
         return rule;
     }
 
@@ -63,13 +68,17 @@ TEST(RuleIndexTest, AgreesWithThePolicyOnRandomRuleLists) {
         index.rebuild(rules);
         for (int probe = 0; probe < 8; ++probe) {
             const Trigger trigger = random.trigger();
-            const Rule* expected = RulePolicy::resolved(trigger, rules);
-            ASSERT_EQ(index.resolved(trigger), expected) << "round " << round;
-            matched += expected != nullptr;
+            for (const std::string application : {"", "editor", "GAME", "mail", "other"}) {
+                const Rule* expected = RulePolicy::resolved(trigger, rules, application);
+                const std::uint32_t slot = index.slotOf(std::vector<std::string>{"unknown", application});
+                ASSERT_EQ(index.resolved(trigger, slot), expected)
+                    << "round " << round << " in " << application;
+                matched += expected != nullptr;
+            }
         }
     }
     // The lists must exercise both answers, or the comparison proves little.
-    EXPECT_GT(matched, 1000);
+    EXPECT_GT(matched, 5000);
 }
 
 TEST(RuleIndexTest, RebuildForgetsTheOldList) {

@@ -196,6 +196,42 @@ TEST_F(InputServiceTest, RulesSetBeforeConnectingAreRoutedAndAProgramThatGoesMak
     ASSERT_TRUE(spinUntil([&] { return program.actions.size() == 1; }));
 }
 
+// A rule for one application runs in it alone, from the focus the program hears of from the desktop;
+// a rule list that comes later counts the focus in its own slots.
+TEST_F(InputServiceTest, ARuleForOneApplicationRunsOnlyWhereTheProgramSaysTheFocusIs) {
+    Rule editorOnly = rule(Trigger(Trigger::Kind::key, KeyCode::f1, 0), Action::copy);
+    editorOnly.applications = {"org.example.Editor"};
+    Program& program = serve({editorOnly});
+    auto tapF1 = [&] {
+        board->press(KEY_F1);
+        board->release(KEY_F1);
+    };
+    tapF1();
+    ASSERT_TRUE(waitForOutput(4));
+    EXPECT_EQ(recording->take(), (Written{key(KEY_F1, 1), syn(), key(KEY_F1, 0), syn()}));
+
+    program.engine.setFocusedApplication({"editor", "org.example.Editor"});
+    spinUntil([] { return false; }, 100ms);
+    tapF1();
+    ASSERT_TRUE(spinUntil([&] { return program.actions.size() == 1; }));
+    ASSERT_TRUE(waitForOutput(8));
+    EXPECT_EQ(recording->take()[2], key(KEY_C, 1));
+
+    Rule everywhere = rule(Trigger(Trigger::Kind::key, KeyCode::f2, 0), Action::paste);
+    program.engine.setRules({everywhere, editorOnly});
+    spinUntil([] { return false; }, 100ms);
+    tapF1();
+    ASSERT_TRUE(spinUntil([&] { return program.actions.size() == 2; }));
+    recording->take();
+
+    program.engine.setFocusedApplication({"xterm"});
+    spinUntil([] { return false; }, 100ms);
+    tapF1();
+    ASSERT_TRUE(waitForOutput(4));
+    EXPECT_EQ(recording->take(), (Written{key(KEY_F1, 1), syn(), key(KEY_F1, 0), syn()}));
+    EXPECT_EQ(program.actions.size(), 2u);
+}
+
 // The shortcut is typed whole before the next key is read: Shift let go right after the key that fires
 // the rule cannot come between its halves and be pressed again after them.
 TEST_F(InputServiceTest, AShortcutIsTypedWholeBeforeAKeyLetGoMeanwhile) {

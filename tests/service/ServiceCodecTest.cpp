@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "KeyVocabulary.h"
@@ -22,6 +23,8 @@ WireRule ruleNumber(int n) {
     rule.action = n % 3 == 0 ? Action(Action::shortcut) : Action(Action::copy);
     if (n % 3 == 0)
         rule.output = Trigger(Trigger::Kind::key, KeyCode::c, Modifiers::control);
+    if (n % 5 == 0)
+        rule.applications = {"org.example.App" + std::to_string(n), std::string(maxApplicationId, 'x')};
     return rule;
 }
 
@@ -56,6 +59,9 @@ TEST(ServiceCodecTest, MessagesComeBackAsTheyWereSent) {
     ASSERT_EQ(listed.devices.size(), 1u);
     EXPECT_EQ(listed.devices[0].node, "/dev/input/event3");
     EXPECT_EQ(listed.request, 5u);
+    const Focus focus{9, {"org.gnome.TextEditor", "gnome-text-editor"}};
+    EXPECT_EQ(roundTrip(focus), focus);
+    EXPECT_EQ(roundTrip(Focus{10, {}}), (Focus{10, {}}));
 }
 
 TEST(ServiceCodecTest, EffectsKeepEveryFieldAndTheDroppedCount) {
@@ -70,6 +76,7 @@ TEST(ServiceCodecTest, EffectsKeepEveryFieldAndTheDroppedCount) {
     effect.down = true;
     effect.repeat = true;
     effect.press = 77;
+    effect.focusChange = 31;
     auto bytes = buffer();
     const std::vector<RoutedEffect> sent{effect, RoutedEffect{}};
     const std::size_t size = encodeEffects(12, sent, bytes);
@@ -150,6 +157,23 @@ TEST(ServiceCodecTest, MalformedMessagesAreRefused) {
     std::vector<std::uint8_t> badKind = list[1];
     badKind[headerSize + 8 + 4 + 16 + 1 + 1] = 9;
     EXPECT_FALSE(decode(std::span(badKind).subspan(headerSize), part));
+
+    // More applications than a rule may name, an id longer than one may be, or an empty one.
+    auto focusPayload = [](std::size_t count, std::size_t length) {
+        std::vector<std::uint8_t> payload{1, 0, 0, 0, static_cast<std::uint8_t>(count), 0, 0, 0};
+        for (std::size_t i = 0; i < count; ++i) {
+            payload.push_back(static_cast<std::uint8_t>(length));
+            payload.push_back(0);
+            payload.insert(payload.end(), length, 'a');
+        }
+        return payload;
+    };
+    Focus focus;
+    EXPECT_TRUE(decode(focusPayload(maxApplications, maxApplicationId), focus));
+    EXPECT_FALSE(decode(focusPayload(maxApplications + 1, 4), focus));
+    EXPECT_FALSE(decode(focusPayload(1, maxApplicationId + 1), focus));
+    EXPECT_FALSE(decode(focusPayload(1, 0), focus));
+    EXPECT_EQ(encode(Focus{1, std::vector<std::string>(maxApplications + 1, "a")}, bytes), 0u);
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST(TabOrder, FollowsTheEditorsReadingOrderAndSkipsTheScrollAreas) {
                            QStringLiteral("actionTile_volumeDown"), QStringLiteral("actionTile_mute"),
                            QStringLiteral("actionTile_playPause"), QStringLiteral("actionTile_nextTrack"),
                            QStringLiteral("actionTile_previousTrack"), QStringLiteral("tryButton"),
-                           QStringLiteral("deleteButton")}));
+                           QStringLiteral("everyApplication"), QStringLiteral("deleteButton")}));
 }
 
 TEST(TabOrder, TheRuleListComesBetweenTheAddButtonAndTheEditor) {

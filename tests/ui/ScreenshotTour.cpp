@@ -8,11 +8,15 @@
 #include <QPixmap>
 #include <cstdio>
 
+#include "AppModel.h"
 #include "EventEngine.h"
+#include "FakeApplicationFocus.h"
+#include "FakeInstalledApplications.h"
 #include "Store.h"
 #include "WindowFixture.h"
 #include "rules/RecorderSheet.h"
 #include "rules/RuleEditor.h"
+#include "rules/ScopeSection.h"
 #include "theme/Theme.h"
 
 using namespace corvantis;
@@ -74,6 +78,32 @@ void readmeShots() {
         window.editor()->findChild<QWidget*>(QStringLiteral("conflictWarning")));
     settleAndWait();
     save(window.view().grab(), QStringLiteral("editor-conflict.png"));
+
+    // A rule for one application, chosen from the open windows and the installed ones.
+    auto& installed = static_cast<FakeInstalledApplications&>(*window.model().platform().applications);
+    installed.list = {{"org.gnome.TextEditor", "Text Editor", "accessories-text-editor", ""},
+                      {"firefox-esr", "Firefox ESR", "firefox-esr", "firefox-esr"},
+                      {"org.gnome.Terminal", "Terminal", "utilities-terminal", ""},
+                      {"thunderbird", "Thunderbird", "thunderbird", ""}};
+    auto& focus = static_cast<FakeApplicationFocus&>(window.model().focus());
+    focus.setOpenWindows({{{"firefox-esr"}, "Mozilla Firefox"}, {{"org.gnome.TextEditor"}, "notes.txt"}});
+    window.model().followFocus();
+    rules[1].trigger = Trigger(Trigger::Kind::key, 122, 0);
+    rules[1].action = Action::copy;
+    rules[1].applications = {"org.gnome.TextEditor"};
+    window.setRules(rules);
+    window.select(rules[1].id);
+    settleAndWait();
+    window.editor()->ensureWidgetVisible(
+        window.editor()->findChild<QWidget*>(QStringLiteral("scopeSection")));
+    settleAndWait();
+    save(window.view().grab(), QStringLiteral("editor-scope.png"));
+    window.editor()->scope()->chooseApplication();
+    settleAndWait();
+    save(withSheet(window.view(), *window.editor()->scope()->picker()),
+         QStringLiteral("application-picker.png"));
+    window.editor()->scope()->picker()->reject();
+    settleAndWait();
 
     window.editor()->openSourceRecorder();
     settleAndWait();

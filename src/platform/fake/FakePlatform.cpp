@@ -1,11 +1,13 @@
 #include "FakePlatform.h"
 
+#include "FakeApplicationFocus.h"
 #include "FakeAudioOutput.h"
 #include "FakeEventPoster.h"
 #include "FakeEventTap.h"
 #include "FakeFilePanels.h"
 #include "FakeInputDeviceInventory.h"
 #include "FakeInputSourceService.h"
+#include "FakeInstalledApplications.h"
 #include "FakeLocalEventMonitor.h"
 #include "FakeLoginItemService.h"
 #include "FakePermissions.h"
@@ -28,6 +30,8 @@ std::unique_ptr<Platform> makeFakePlatform() {
     platform->workspace = std::make_unique<FakeWorkspace>();
     platform->filePanels = std::make_unique<FakeFilePanels>();
     platform->tools = std::make_unique<FakeToolRunner>();
+    platform->focus = std::make_unique<FakeApplicationFocus>();
+    platform->applications = std::make_unique<FakeInstalledApplications>();
     platform->inputDevices = std::make_unique<FakeInputDeviceInventory>();
     return platform;
 }

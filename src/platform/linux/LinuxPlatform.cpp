@@ -4,9 +4,15 @@
 
 #include "QtLocalEventMonitor.h"
 #include "audio/PulseAudioOutput.h"
+#include "desktop/DesktopEntryApplications.h"
+#include "desktop/DesktopSession.h"
 #include "desktop/DesktopWorkspace.h"
 #include "desktop/GnomeAccelerator.h"
+#include "desktop/GnomeApplicationFocus.h"
+#include "desktop/KWinApplicationFocus.h"
 #include "desktop/LinuxStandardShortcuts.h"
+#include "desktop/WlrootsApplicationFocus.h"
+#include "desktop/X11ApplicationFocus.h"
 #include "desktop/XdgLoginItems.h"
 #include "input/ModifierRoleBoard.h"
 #include "inputsources/DesktopInputSources.h"
@@ -17,7 +23,37 @@
 #include "service/ServiceTap.h"
 #include "service/ServiceTypedPoster.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+
 namespace corvantis {
+namespace {
+
+// Each desktop tells the focus its own way: X11 servers by their root window, wlroots compositors by
+// a protocol, KWin and GNOME Shell only to a script or extension of the program's.
+std::unique_ptr<ApplicationFocus> makeApplicationFocus() {
+    const DesktopSession session = DesktopSession::current();
+    if (!session.wayland() && session.facts().x11)
+        return std::make_unique<X11ApplicationFocus>(qgetenv("DISPLAY"));
+    switch (session.kind()) {
+        case DesktopSession::Kind::kde:
+            return std::make_unique<KWinApplicationFocus>(
+                QDBusConnection::sessionBus(),
+                QCoreApplication::applicationDirPath() +
+                    QStringLiteral("/../share/corvantis/kwin/corvantis-focus.js"));
+        case DesktopSession::Kind::gnome:
+            return std::make_unique<GnomeApplicationFocus>(QDBusConnection::sessionBus());
+        case DesktopSession::Kind::wlroots:
+        case DesktopSession::Kind::otherWayland:
+            return std::make_unique<WlrootsApplicationFocus>();
+        case DesktopSession::Kind::x11:
+        case DesktopSession::Kind::none:
+            break;
+    }
+    return std::make_unique<NoApplicationFocus>(session.name().toStdString());
+}
+
+}  // namespace
 
 std::unique_ptr<Platform> makeLinuxPlatform() {
     auto platform = std::make_unique<Platform>();
@@ -52,6 +88,8 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->loginItems = std::make_unique<XdgLoginItems>();
     platform->workspace = std::make_unique<DesktopWorkspace>();
     platform->tools = std::make_unique<ProcessGroupToolRunner>();
+    platform->focus = makeApplicationFocus();
+    platform->applications = std::make_unique<DesktopEntryApplications>();
     return platform;
 }
 

@@ -13,12 +13,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "AppModel.h"
 #include "EventEngine.h"
 #include "RulePolicy.h"
 #include "Store.h"
 #include "rules/ActionLook.h"
 #include "rules/ActionTile.h"
 #include "rules/RecorderSheet.h"
+#include "rules/ScopeSection.h"
+#include "rules/ScopeTexts.h"
 #include "rules/TriggerTile.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
@@ -40,6 +43,12 @@ QString labelOf(const Trigger& trigger) {
     return QString::fromStdString(trigger.label());
 }
 
+QString everywhereConflict() {
+    return QStringLiteral(
+        "같은 키를 사용하는 다른 규칙이 켜져 있습니다. 겹치는 규칙을 끄거나 키를 바꿀 때까지 두 "
+        "규칙 모두 실행하지 않습니다.");
+}
+
 bool switchUsable(const Rule& rule) {
     if (!rule.trigger) {
         return false;
@@ -49,12 +58,13 @@ bool switchUsable(const Rule& rule) {
 
 }  // namespace
 
-RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std::function<void()> onDelete,
-                       QWidget* parent)
+RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, AppModel& model,
+                       std::function<void()> onDelete, QWidget* parent)
     : QScrollArea(parent),
       rule_(rule),
       store_(store),
       engine_(engine),
+      model_(model),
       onDelete_(std::move(onDelete)),
       category_(ActionLook::category(rule.action)) {
     setObjectName(QStringLiteral("ruleEditor"));
@@ -86,12 +96,11 @@ RuleEditor::RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std:
     column->addWidget(buildKeySection(content));
     column->addWidget(new Divider(Qt::Horizontal, content));
     column->addWidget(buildActionSection(content));
+    column->addWidget(new Divider(Qt::Horizontal, content));
+    column->addWidget(buildScopeSection(content));
 
-    conflictWarning_ =
-        new IconText(QStringLiteral("exclamationmark.triangle.fill"),
-                     QStringLiteral("같은 키를 사용하는 다른 규칙이 켜져 있습니다. 겹치는 규칙을 끄거나 키를 "
-                                    "바꿀 때까지 두 규칙 모두 실행하지 않습니다."),
-                     Theme::red, content);
+    conflictWarning_ = new IconText(QStringLiteral("exclamationmark.triangle.fill"), everywhereConflict(),
+                                    Theme::red, content);
     conflictWarning_->setObjectName(QStringLiteral("conflictWarning"));
     column->addWidget(conflictWarning_);
 
@@ -252,6 +261,23 @@ QWidget* RuleEditor::buildActionSection(QWidget* parent) {
     hint_->setObjectName(QStringLiteral("hintLabel"));
     Theme::makeCaption(hint_, Theme::secondaryText);
     column->addWidget(hint_);
+    return section;
+}
+
+QWidget* RuleEditor::buildScopeSection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(
+        sectionTitle(QStringLiteral("cursorarrow.click"), QStringLiteral("3. 적용 대상"), section));
+    scope_ = new ScopeSection(
+        model_,
+        [this](std::vector<std::string> applications) {
+            write([&](Rule& r) { r.applications = std::move(applications); });
+        },
+        section);
+    column->addWidget(scope_);
     return section;
 }
 
@@ -455,7 +481,21 @@ void RuleEditor::redraw() {
     outputButton_->setText(rule.output ? labelOf(*rule.output) : QStringLiteral("실행할 단축키 선택…"));
     hint_->setText(ActionLook::hint(rule.action));
 
-    conflictWarning_->setVisible(RulePolicy::conflicts(rule, rules));
+    scope_->show(rule, rules);
+    const bool conflicting = RulePolicy::conflicts(rule, rules);
+    if (conflicting && !rule.forEveryApplication()) {
+        conflictWarning_->set(
+            QStringLiteral("exclamationmark.triangle.fill"),
+            ScopeTexts::names(RulePolicy::conflictingApplications(rule, rules), model_.applications()) +
+                QStringLiteral(
+                    "에서 같은 키를 사용하는 다른 규칙이 켜져 있습니다. 겹치는 규칙을 끄거나 키를 바꿀 "
+                    "때까지 그 앱에서는 두 규칙 모두 실행하지 않습니다."),
+            Theme::red);
+    } else if (conflicting) {
+        conflictWarning_->set(QStringLiteral("exclamationmark.triangle.fill"), everywhereConflict(),
+                              Theme::red);
+    }
+    conflictWarning_->setVisible(conflicting);
     sameKeyError_->setVisible(shortcut && rule.trigger && rule.output && *rule.output == *rule.trigger);
 
     if (!rule.trigger) {

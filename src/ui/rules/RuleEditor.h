@@ -17,9 +17,11 @@ class QPushButton;
 namespace corvantis {
 
 class ActionTile;
+class AppModel;
 class EventEngine;
 class IconText;
 class RecorderSheet;
+class ScopeSection;
 class Store;
 class ToggleSwitch;
 class TriggerTile;
@@ -30,8 +32,9 @@ class RuleEditor : public QScrollArea {
     Q_OBJECT
 
   public:
-    RuleEditor(const Rule& rule, Store& store, EventEngine& engine, std::function<void()> onDelete,
-               QWidget* parent = nullptr);
+    // `model` names the applications a rule is for, and tells whether the focus can be followed.
+    RuleEditor(const Rule& rule, Store& store, EventEngine& engine, AppModel& model,
+               std::function<void()> onDelete, QWidget* parent = nullptr);
     ~RuleEditor() override;
 
     const Uuid& ruleId() const { return rule_.id; }
@@ -50,6 +53,7 @@ class RuleEditor : public QScrollArea {
     // Closes an open recorder sheet (which stops its recording).
     void closeRecorder();
     RecorderSheet* recorder() const;
+    ScopeSection* scope() const { return scope_; }
 
   signals:
     // "시험 실행": the rule's action, once, now, whether the rule is on or not.
@@ -63,6 +67,7 @@ class RuleEditor : public QScrollArea {
     QWidget* buildHeader(QWidget* parent);
     QWidget* buildKeySection(QWidget* parent);
     QWidget* buildActionSection(QWidget* parent);
+    QWidget* buildScopeSection(QWidget* parent);
     QWidget* buildFooter(QWidget* parent);
     QWidget* sectionTitle(const QString& symbol, const QString& text, QWidget* parent);
     void rebuildGrid();
@@ -79,6 +84,7 @@ class RuleEditor : public QScrollArea {
     Rule rule_;
     Store& store_;
     EventEngine& engine_;
+    AppModel& model_;
     std::function<void()> onDelete_;
     QString category_;
     QPointer<RecorderSheet> recorder_;
@@ -95,6 +101,7 @@ class RuleEditor : public QScrollArea {
     QPushButton* tryButton_ = nullptr;
     QPushButton* outputButton_ = nullptr;
     QLabel* hint_ = nullptr;
+    ScopeSection* scope_ = nullptr;
     IconText* conflictWarning_ = nullptr;
     QLabel* sameKeyError_ = nullptr;
     IconText* stateLine_ = nullptr;

@@ -95,9 +95,12 @@ RuleRow::RuleRow(QWidget* parent) : QAbstractButton(parent) {
 
 RuleRow::~RuleRow() = default;
 
-QString RuleRow::describe(const Rule& rule, bool conflicting) {
+QString RuleRow::describe(const Rule& rule, bool conflicting, const QString& scope) {
     QStringList parts{triggerLabel(rule), ActionLook::title(rule.action),
                       rule.enabled ? QStringLiteral("켜짐") : QStringLiteral("꺼짐")};
+    if (!scope.isEmpty()) {
+        parts << scope;
+    }
     if (conflicting) {
         parts << QStringLiteral("Conflicting trigger · blocked");
     }
@@ -113,26 +116,28 @@ int RuleRow::nameLineCount() const {
     return lines_[nameLine].layout.lineCount();
 }
 
-bool RuleRow::setContents(const Rule& rule, bool conflicting, bool selected) {
+bool RuleRow::setContents(const Rule& rule, bool conflicting, bool selected, const QString& scope) {
     const bool first = !filled_;
-    if (!first && rule == shown_ && conflicting == conflicting_ && selected == selected_) {
+    if (!first && rule == shown_ && conflicting == conflicting_ && selected == selected_ && scope == scope_) {
         return false;
     }
     const bool measuresChanged = first || rule.name != shown_.name || rule.trigger != shown_.trigger ||
-                                 rule.action != shown_.action || conflicting != conflicting_;
+                                 rule.action != shown_.action || conflicting != conflicting_ ||
+                                 scope != scope_;
     if (first || rule.id != shown_.id) {
         setProperty("ruleId", QString::fromStdString(rule.id.toString()));
     }
     filled_ = true;
     shown_ = rule;
     conflicting_ = conflicting;
+    scope_ = scope;
     selected_ = selected;
     if (measuresChanged) {
         restyleLines();
         setAccessibleName(nameText());
         updateGeometry();
     }
-    setAccessibleDescription(describe(rule, conflicting));
+    setAccessibleDescription(describe(rule, conflicting, scope));
     Accessibility::setSelected(this, selected);
     update();
     return true;
@@ -144,6 +149,7 @@ void RuleRow::restyleLines() {
     // Key labels line up in a monospaced face; the Korean placeholder reads better in the text face.
     setLine(triggerLine, triggerLabel(shown_), shown_.trigger ? Theme::monospace(9) : sized(base, 9));
     setLine(actionLine, ActionLook::title(shown_.action), sized(base, 9));
+    setLine(scopeLine, scope_, sized(base, 9));
     setLine(conflictLine, lines_[conflictLine].text, sized(base, 9));
     forgetHeights();
 }
@@ -169,8 +175,15 @@ void RuleRow::forgetHeights() {
     nextHeight_ = 0;
 }
 
-int RuleRow::shownLines() const {
-    return conflicting_ ? lineCount : conflictLine;
+bool RuleRow::lineShown(int index) const {
+    switch (index) {
+        case scopeLine:
+            return !scope_.isEmpty();
+        case conflictLine:
+            return conflicting_;
+        default:
+            return true;
+    }
 }
 
 int RuleRow::textWidth(int rowWidth) {
@@ -194,8 +207,10 @@ int RuleRow::heightForWidth(int width) const {
     }
     const int text = textWidth(width);
     int lines = -lineGap;
-    for (int i = 0; i < shownLines(); ++i) {
-        lines += lineHeight(static_cast<LineIndex>(i), text) + lineGap;
+    for (int i = 0; i < lineCount; ++i) {
+        if (lineShown(i)) {
+            lines += lineHeight(static_cast<LineIndex>(i), text) + lineGap;
+        }
     }
     const int height = std::max(lines, iconBox.height()) + 2 * verticalMargin;
     heights_[nextHeight_] = {width, height};
@@ -240,7 +255,10 @@ void RuleRow::paintEvent(QPaintEvent*) {
     const int left = sideMargin + iconBox.width() + iconGap;
     const int text = textWidth(width());
     qreal top = verticalMargin;
-    for (int i = 0; i < shownLines(); ++i) {
+    for (int i = 0; i < lineCount; ++i) {
+        if (!lineShown(i)) {
+            continue;
+        }
         const auto index = static_cast<LineIndex>(i);
         const int height = lineHeight(index, text);
         painter.setPen(lines_[index].colour());

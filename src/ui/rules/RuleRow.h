@@ -23,20 +23,22 @@ class RuleRow : public QAbstractButton {
     explicit RuleRow(QWidget* parent = nullptr);
     ~RuleRow() override;
 
-    // Shows `rule`; returns whether anything it shows changed.
-    bool setContents(const Rule& rule, bool conflicting, bool selected);
+    // Shows `rule`; returns whether anything it shows changed. `scope`: the line naming the
+    // applications of a rule for applications; empty for every application.
+    bool setContents(const Rule& rule, bool conflicting, bool selected, const QString& scope = {});
     const Uuid& ruleId() const { return shown_.id; }
     bool isSelected() const { return selected_; }
     // What it shows, line by line, and the symbol of its icon.
     const QString& nameText() const { return lines_[nameLine].text; }
     const QString& triggerText() const { return lines_[triggerLine].text; }
     const QString& actionText() const { return lines_[actionLine].text; }
+    const QString& scopeText() const { return lines_[scopeLine].text; }
     bool conflictShown() const { return conflicting_; }
     QString symbol() const;
     // How many lines the name takes at the row's width.
     int nameLineCount() const;
     // What a screen reader hears after the rule's name: key, action, on or off, and a conflict.
-    static QString describe(const Rule& rule, bool conflicting);
+    static QString describe(const Rule& rule, bool conflicting, const QString& scope = {});
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -48,7 +50,7 @@ class RuleRow : public QAbstractButton {
     void changeEvent(QEvent* event) override;
 
   private:
-    enum LineIndex { nameLine, triggerLine, actionLine, conflictLine, lineCount };
+    enum LineIndex { nameLine, triggerLine, actionLine, scopeLine, conflictLine, lineCount };
     // One text of the row, shaped once when first laid out, then only broken into lines again at
     // another width: the layout session stays open (and keeps its glyphs) until the text changes.
     struct Line {
@@ -63,8 +65,8 @@ class RuleRow : public QAbstractButton {
     void setLine(LineIndex index, const QString& text, const QFont& font);
     void restyleLines();
     void forgetHeights();
-    // How many lines are drawn: the conflict line only when there is one.
-    int shownLines() const;
+    // Whether a line is drawn: the scope and the conflict lines only when there is one.
+    bool lineShown(int index) const;
     static int textWidth(int rowWidth);
     int lineHeight(LineIndex index, int width) const;
     static int layOut(Line& line, int width);
@@ -72,6 +74,7 @@ class RuleRow : public QAbstractButton {
     Rule shown_;
     bool filled_ = false;
     bool conflicting_ = false;
+    QString scope_;
     bool selected_ = false;
     mutable std::array<Line, lineCount> lines_;
     // The heights of the last widths asked: laying the list out asks the same few widths again and again.

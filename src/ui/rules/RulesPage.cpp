@@ -16,6 +16,7 @@
 #include "Store.h"
 #include "rules/RuleEditor.h"
 #include "rules/RuleRow.h"
+#include "rules/ScopeTexts.h"
 #include "shell/ContentView.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
@@ -55,6 +56,8 @@ RulesPage::RulesPage(ContentView& window, QWidget* parent) : QWidget(parent), wi
 
     connect(&window_.store(), &Store::configChanged, this, &RulesPage::redraw);
     connect(&window_, &ContentView::selectedChanged, this, &RulesPage::redraw);
+    // Rules for applications name them by their entries, which are read after the start.
+    connect(&window_.model(), &AppModel::applicationsLoaded, this, &RulesPage::redraw);
     Theme::follow(this, [this] {
         redraw();
         // Rows look their colours up as they paint.
@@ -303,7 +306,11 @@ void RulesPage::refreshRows(std::size_t from, std::size_t to) {
     const std::optional<Uuid>& selected = window_.selected();
     for (std::size_t i = from; i < to; ++i) {
         RuleRow* row = i < rows_.size() ? rows_[i] : makeRow();
-        row->setContents(rules[i], RulePolicy::conflicts(rules[i], rules), selected == rules[i].id);
+        const QString scope =
+            rules[i].forEveryApplication()
+                ? QString()
+                : ScopeTexts::rowLine(rules[i].applications, window_.model().applications());
+        row->setContents(rules[i], RulePolicy::conflicts(rules[i], rules), selected == rules[i].id, scope);
     }
     current_ = std::max(current_, to);
     if (rows_.size() > firstNew) {
@@ -359,7 +366,8 @@ void RulesPage::showEditor() {
     dropEditor();
     const Uuid id = found->id;
     editor_ = new RuleEditor(
-        *found, window_.store(), window_.engine(), [this, id] { deleteRule(id); }, editorColumn_);
+        *found, window_.store(), window_.engine(), window_.model(), [this, id] { deleteRule(id); },
+        editorColumn_);
     connect(editor_, &RuleEditor::tryRequested, this, [this](const Rule& rule) {
         window_.model().runner().run(rule, window_.store().config().settings);
     });

@@ -8,6 +8,7 @@
 #include "AppModel.h"
 #include "EventEngine.h"
 #include "desktop/DesktopSession.h"
+#include "setup/FocusCard.h"
 #include "setup/HelpCard.h"
 #include "setup/PermissionCard.h"
 #include "setup/PrivacyHelp.h"
@@ -80,6 +81,8 @@ SetupPage::SetupPage(AppModel& model, ContentView&, QWidget* parent) : QWidget(p
     column->addWidget(accessibility_);
     column->addWidget(inputMonitoring_);
     column->addWidget(screenRecording_);
+    focus_ = new FocusCard(model_.focus(), this);
+    column->addWidget(focus_);
     column->addSpacing(4);
     column->addWidget(buildStartRow());
     column->addSpacing(4);
@@ -98,6 +101,7 @@ SetupPage::SetupPage(AppModel& model, ContentView&, QWidget* parent) : QWidget(p
     column->addStretch(1);
 
     connect(&model_, &AppModel::permissionsChanged, this, &SetupPage::showPermissions);
+    connect(&model_, &AppModel::focusChanged, focus_, &FocusCard::refresh);
     connect(&model_.engine(), &EventEngine::statusChanged, this, &SetupPage::showStatus);
     connect(&model_, &AppModel::privacyHelpRequested, this, &SetupPage::showHelp);
     showStatus();

@@ -11,6 +11,7 @@ namespace corvantis {
 
 class AppModel;
 class ContentView;
+class FocusCard;
 class PermissionCard;
 
 // Which privacy permissions the program holds, a request and a settings button for each, the button
@@ -40,6 +41,7 @@ class SetupPage : public QWidget {
     PermissionCard* accessibility_ = nullptr;
     PermissionCard* inputMonitoring_ = nullptr;
     PermissionCard* screenRecording_ = nullptr;
+    FocusCard* focus_ = nullptr;
     QLabel* status_ = nullptr;
     QPointer<PrivacyHelpDialog> helpDialog_;
 };

@@ -3,15 +3,22 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include "AppModel.h"
 #include "EventEngine.h"
+#include "FakeApplicationFocus.h"
+#include "FakeInstalledApplications.h"
 #include "Store.h"
 #include "WindowFixture.h"
 #include "rules/ActionTile.h"
+#include "rules/ApplicationPicker.h"
 #include "rules/RecorderSheet.h"
 #include "rules/RuleEditor.h"
+#include "rules/RuleRow.h"
+#include "rules/ScopeSection.h"
 #include "rules/TriggerTile.h"
 #include "widgets/IconText.h"
 
@@ -178,6 +185,82 @@ TEST_F(RuleEditorTest, TryRunsTheActionOnceWithoutSwitchingTheRuleOn) {
         << window.store().notice().toStdString();
     EXPECT_FALSE(stored().enabled);
     EXPECT_FALSE(stored().trigger.has_value());
+}
+
+// Rules for applications: chosen in the picker, named in the row, explained where they meet others.
+class RuleScopeTest : public RuleEditorTest {
+  protected:
+    RuleScopeTest() {
+        auto& installed = static_cast<FakeInstalledApplications&>(*window.model().platform().applications);
+        installed.list = {{"org.example.Editor", "Editor", "", "editor"},
+                          {"org.example.Mail", "Mail", "", ""}};
+        focus().setOpenWindows({{{"editor"}, "notes"}, {{"xterm"}, "shell"}});
+        window.model().followFocus();
+    }
+    FakeApplicationFocus& focus() { return static_cast<FakeApplicationFocus&>(window.model().focus()); }
+    ApplicationPicker* picker() { return window.editor()->scope()->picker(); }
+    QStringList listed() {
+        QStringList items;
+        for (int i = 0; i < picker()->list()->count(); ++i)
+            items << picker()->list()->item(i)->text();
+        return items;
+    }
+    QString rowScope() { return window.find<RuleRow>(QStringLiteral("ruleRow"))->scopeText(); }
+};
+
+TEST_F(RuleScopeTest, ApplicationsAreChosenInThePickerAndNamedInTheRow) {
+    open(makeRule("Copy in the editor", f1, true, Action::copy));
+    EXPECT_TRUE(rowScope().isEmpty());
+    part<QAbstractButton>(QStringLiteral("chosenApplications"))->click();
+    ASSERT_NE(picker(), nullptr);
+    // Open windows first, known by their entry where one claims them; then the rest installed.
+    EXPECT_EQ(listed(), (QStringList{"열려 있는 창", "Editor", "xterm · shell", "설치된 앱", "Mail"}));
+    picker()->searchField()->setText(QStringLiteral("edit"));
+    EXPECT_EQ(listed(), (QStringList{"열려 있는 창", "Editor", "ID로 추가: edit"}));
+    picker()->findChild<QPushButton*>(QStringLiteral("addApplicationButton"))->click();
+    Window::settle();
+    EXPECT_EQ(stored().applications, std::vector<std::string>{"org.example.Editor"});
+    EXPECT_EQ(rowScope(), QStringLiteral("Applies to: Editor"));
+    // The last one cannot be taken away: that would make the rule apply everywhere.
+    EXPECT_FALSE(part<QAbstractButton>(QStringLiteral("removeApplication"))->isEnabled());
+
+    part<QPushButton>(QStringLiteral("addApplication"))->click();
+    EXPECT_EQ(listed(), (QStringList{"열려 있는 창", "xterm · shell", "설치된 앱", "Mail"}));
+    picker()->searchField()->setText(QStringLiteral("my.tool"));
+    picker()->findChild<QPushButton*>(QStringLiteral("addApplicationButton"))->click();
+    Window::settle();
+    EXPECT_EQ(stored().applications, (std::vector<std::string>{"org.example.Editor", "my.tool"}));
+    EXPECT_EQ(rowScope(), QStringLiteral("Applies to: Editor, my.tool"));
+
+    part<QAbstractButton>(QStringLiteral("everyApplication"))->click();
+    EXPECT_TRUE(stored().applications.empty());
+    EXPECT_TRUE(rowScope().isEmpty());
+}
+
+TEST_F(RuleScopeTest, WhereRulesMeetTheEditorSaysWhichRunsAndWhere) {
+    Rule everywhere = makeRule("Everywhere", f1, true, Action::copy);
+    Rule one = makeRule("One", f1, true, Action::copy);
+    one.applications = {"org.example.Editor", "org.example.Mail"};
+    Rule two = makeRule("Two", f1, true, Action::copy);
+    two.applications = {"org.example.Editor"};
+    window.setRules({everywhere, one, two});
+
+    window.select(one.id);
+    EXPECT_EQ(
+        part<IconText>(QStringLiteral("conflictWarning"))->text(),
+        QStringLiteral("Editor에서 같은 키를 사용하는 다른 규칙이 켜져 있습니다. 겹치는 규칙을 끄거나 키를 "
+                       "바꿀 때까지 그 앱에서는 두 규칙 모두 실행하지 않습니다."));
+    EXPECT_FALSE(shown(QStringLiteral("scopeWarning")));
+    focus().setState(ApplicationFocus::State::unsupported);
+    EXPECT_TRUE(shown(QStringLiteral("scopeWarning")));
+
+    window.select(everywhere.id);
+    EXPECT_FALSE(shown(QStringLiteral("conflictWarning")));
+    EXPECT_FALSE(shown(QStringLiteral("scopeWarning")));
+    EXPECT_EQ(
+        part<IconText>(QStringLiteral("scopePreferred"))->text(),
+        QStringLiteral("Editor, Mail에서는 ‘One’ 규칙이 대신 실행됩니다.\nEditor에서는 ‘Two’ 규칙이 대신 "
+                       "실행됩니다."));
 }
 
 }  // namespace

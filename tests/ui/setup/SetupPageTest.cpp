@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include "EventEngine.h"
+#include "FakeApplicationFocus.h"
 #include "PagesFixture.h"
+#include "setup/FocusCard.h"
 #include "setup/PermissionCard.h"
 #include "setup/PrivacyHelp.h"
 #include "setup/PrivacyHelpDialog.h"
@@ -70,6 +72,45 @@ TEST_F(SetupPageTest, CardsShowEachPermissionAndFollowTheModelsRefresh) {
             << c.card;
         EXPECT_EQ(button(c.card)->text(), "Open settings") << c.card;
     }
+}
+
+// The card follows the desktop as it changes: GNOME's extension enabled from here, a session that
+// cannot tell the focus said as such.
+TEST_F(SetupPageTest, TheFocusCardSaysWhetherRulesForOneApplicationCanWorkHere) {
+    open();
+    model->followFocus();
+    auto& focus = static_cast<FakeApplicationFocus&>(model->focus());
+    focus.extension = "focus-gnome43@corvantis.org";
+    using State = ApplicationFocus::State;
+    struct Case {
+        State state;
+        const char* says;
+        bool enable;
+    };
+    const Case table[] = {
+        {State::following, "Corvantis follows the focused application through X11.", false},
+        {State::extensionDisabled,
+         "Press Enable, or run “gnome-extensions enable focus-gnome43@corvantis.org”", true},
+        {State::extensionMissing, "the Corvantis extension (focus-gnome43@corvantis.org) is not installed",
+         false},
+        {State::extensionFailed, "could not run the Corvantis extension", false},
+        {State::unsupported, "This session (X11) does not tell which application has the focus", false},
+    };
+    auto* card = find<FocusCard>(QStringLiteral("focusCard"));
+    auto* enable = card->findChild<QPushButton*>(QStringLiteral("enableExtensionButton"));
+    for (const Case& c : table) {
+        focus.setState(c.state);
+        EXPECT_TRUE(card->findChild<QLabel*>(QStringLiteral("focusDetail"))
+                        ->text()
+                        .contains(QString::fromUtf8(c.says)))
+            << c.says;
+        EXPECT_EQ(enable->isVisibleTo(card), c.enable) << c.says;
+        EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("focusIcon"))->property("symbol"),
+                  c.state == State::following ? "checkmark.shield.fill" : "lock.shield");
+    }
+    focus.setState(State::extensionDisabled);
+    enable->click();
+    EXPECT_EQ(focus.enableCount, 1);
 }
 
 TEST_F(SetupPageTest, EitherLabelRequestsThePermissionThenOpensItsPane) {

@@ -11,8 +11,9 @@ namespace {
 
 constexpr std::size_t lengthOffset = 8;
 // A rule on the wire with no trigger and no output: the least a count of rules can stand for.
-constexpr std::size_t minRuleSize = 16 + 1 + 1 + 1 + 1;
-constexpr std::size_t effectSize = 1 + 8 + 4 + 1 + 8 + 8 + 8 + 8 + 8 + 1 + 1 + 8;
+constexpr std::size_t minRuleSize = 16 + 1 + 1 + 1 + 1 + 4;
+constexpr std::size_t minTextSize = 2;
+constexpr std::size_t effectSize = 1 + 8 + 4 + 1 + 8 + 8 + 8 + 8 + 8 + 1 + 1 + 8 + 4;
 constexpr std::size_t chordSize = 1 + 8 + 8;
 
 template <class Body>
@@ -85,17 +86,46 @@ KeyChord readChord(WireReader& reader) {
     return chord;
 }
 
+void writeApplications(WireWriter& writer, const std::vector<std::string>& applications) {
+    if (applications.size() > maxApplications)
+        writer.fail();
+    writer.u32(static_cast<std::uint32_t>(applications.size()));
+    for (const auto& id : applications)
+        writer.text(id, maxApplicationId);
+}
+
+std::vector<std::string> readApplications(WireReader& reader) {
+    const std::size_t count = reader.count(maxApplications, minTextSize);
+    std::vector<std::string> applications;
+    applications.reserve(count);
+    for (std::size_t i = 0; i < count && reader.ok(); ++i) {
+        applications.push_back(reader.text(maxApplicationId));
+        if (applications.back().empty())
+            reader.fail();
+    }
+    return applications;
+}
+
+std::size_t encodedSize(const std::vector<std::string>& applications) {
+    std::size_t size = 0;
+    for (const auto& id : applications)
+        size += minTextSize + id.size();
+    return size;
+}
+
 void writeRule(WireWriter& writer, const WireRule& rule) {
     writer.bytes(rule.id.bytes());
     writer.flag(rule.enabled);
     writeOptionalTrigger(writer, rule.trigger);
     writer.u8(static_cast<std::uint8_t>(static_cast<Action::Case>(rule.action)));
     writeOptionalTrigger(writer, rule.output);
+    writeApplications(writer, rule.applications);
 }
 
 std::size_t encodedSize(const WireRule& rule) {
     constexpr std::size_t trigger = 1 + 8 + 8;
-    return minRuleSize + (rule.trigger ? trigger : 0) + (rule.output ? trigger : 0);
+    return minRuleSize + (rule.trigger ? trigger : 0) + (rule.output ? trigger : 0) +
+           encodedSize(rule.applications);
 }
 
 WireRule readRule(WireReader& reader) {
@@ -107,6 +137,7 @@ WireRule readRule(WireReader& reader) {
     rule.trigger = readOptionalTrigger(reader);
     rule.action = readAction(reader);
     rule.output = readOptionalTrigger(reader);
+    rule.applications = readApplications(reader);
     return rule;
 }
 
@@ -129,6 +160,7 @@ void writeEffect(WireWriter& writer, const WireEffect& effect) {
     writer.flag(effect.down);
     writer.flag(effect.repeat);
     writer.u64(effect.press);
+    writer.u32(effect.focusChange);
 }
 
 WireEffect readEffect(WireReader& reader) {
@@ -147,6 +179,7 @@ WireEffect readEffect(WireReader& reader) {
     effect.down = reader.flag();
     effect.repeat = reader.flag();
     effect.press = reader.u64();
+    effect.focusChange = reader.u32();
     return effect;
 }
 
@@ -238,6 +271,13 @@ std::size_t encode(const Chords& message, std::span<std::uint8_t> buffer) {
     });
 }
 
+std::size_t encode(const Focus& message, std::span<std::uint8_t> buffer) {
+    return frame(MessageType::focus, buffer, [&](WireWriter& w) {
+        w.u32(message.change);
+        writeApplications(w, message.applications);
+    });
+}
+
 std::size_t encode(const ListDevices& message, std::span<std::uint8_t> buffer) {
     return frame(MessageType::listDevices, buffer, [&](WireWriter& w) { w.u32(message.request); });
 }
@@ -323,6 +363,13 @@ bool decode(std::span<const std::uint8_t> payload, RoutingState& message) {
         message.monitoring = r.flag();
         message.recording = r.u64();
         message.panicsSeen = r.u64();
+    });
+}
+
+bool decode(std::span<const std::uint8_t> payload, Focus& message) {
+    return unframe(payload, [&](WireReader& r) {
+        message.change = r.u32();
+        message.applications = readApplications(r);
     });
 }
 

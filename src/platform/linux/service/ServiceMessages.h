@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Action.h"
+#include "Configuration.h"
 #include "InputDeviceStatus.h"
 #include "RoutedEffect.h"
 #include "StandardShortcuts.h"
@@ -30,6 +31,9 @@ inline constexpr std::size_t maxEffectsPerMessage = 256;
 inline constexpr std::size_t maxDevices = 512;
 inline constexpr std::size_t maxDeviceText = 512;
 inline constexpr std::size_t modifierRoleCodes = 768;
+// The applications of a rule, and the ids the focused window goes by: no rule names more, or longer.
+inline constexpr std::size_t maxApplications = Configuration::maxApplicationsPerRule;
+inline constexpr std::size_t maxApplicationId = Configuration::maxApplicationIdBytes;
 
 enum class MessageType : std::uint16_t {
     // Program → service.
@@ -41,6 +45,7 @@ enum class MessageType : std::uint16_t {
     chords = 6,
     listDevices = 7,
     typeInputSwitch = 8,
+    focus = 9,
     // Service → program.
     welcome = 64,
     refused = 65,
@@ -61,6 +66,8 @@ struct WireRule {
     std::optional<Trigger> trigger;
     Action action;
     std::optional<Trigger> output;
+    // Empty: every application.
+    std::vector<std::string> applications;
 
     friend bool operator==(const WireRule&, const WireRule&) = default;
 };
@@ -97,6 +104,15 @@ struct ModifierRoles {
 struct Chords {
     std::vector<std::pair<Action, KeyChord>> actions;
     std::optional<KeyChord> inputSwitch;
+};
+
+// The application that has the focus, by the ids its window goes by (the best first; none when the
+// desktop does not tell), numbered by the program's count of focus changes.
+struct Focus {
+    std::uint32_t change = 0;
+    std::vector<std::string> applications;
+
+    friend bool operator==(const Focus&, const Focus&) = default;
 };
 
 struct ListDevices {

@@ -23,7 +23,8 @@ constexpr std::array kTypedActions{Action::copy,      Action::paste,          Ac
                                    Action::spotlight, Action::missionControl, Action::showDesktop};
 
 service::WireRule wireRule(const Rule& rule) {
-    return service::WireRule{rule.id, rule.enabled, rule.trigger, rule.action, rule.output};
+    return service::WireRule{rule.id,     rule.enabled, rule.trigger,
+                             rule.action, rule.output,  rule.applications};
 }
 
 RemoteRouter::State stateOf(service::ServiceState state) {
@@ -125,6 +126,7 @@ bool ServiceTap::connectNow() {
     connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &ServiceTap::flushOutbox);
     rulesSent_ = false;
     routingSent_.reset();
+    focusSent_ = false;
     devicesAnswered_ = devicesAsked_;
     devicesAt_ = {};
     setState(State::connecting, false);
@@ -313,11 +315,37 @@ void ServiceTap::publish(const RoutingSettings& settings) {
     }
 }
 
+// An id no rule can name (empty, or longer than a rule's may be) is left out, as are ids past the most
+// a rule names: the service would refuse the message.
+void ServiceTap::publishFocus(std::uint32_t change, const std::vector<std::string>& applications) {
+    service::Focus focus{change, {}};
+    for (const auto& id : applications) {
+        if (focus.applications.size() == service::maxApplications)
+            break;
+        if (!id.empty() && id.size() <= service::maxApplicationId)
+            focus.applications.push_back(id);
+    }
+    if (focus.applications == focus_.applications && focusSent_)
+        return;
+    focus_ = std::move(focus);
+    focusSent_ = false;
+    sendFocus();
+}
+
 void ServiceTap::sendEverything() {
     sendRoles();
     sendChords();
     sendRules();
     sendRoutingState();
+    sendFocus();
+}
+
+void ServiceTap::sendFocus() {
+    if (fd_ < 0 || focusSent_)
+        return;
+    std::array<std::uint8_t, 8 + service::maxApplications*(2 + service::maxApplicationId) + 64> message{};
+    send(std::span(message).first(service::encode(focus_, message)));
+    focusSent_ = true;
 }
 
 void ServiceTap::sendRules() {

@@ -50,6 +50,7 @@ class ServiceTap final : public QObject, public EventTap, public RemoteRouter {
     RemoteRouter* remoteRouter() override { return this; }
 
     void publish(const RoutingSettings& settings) override;
+    void publishFocus(std::uint32_t change, const std::vector<std::string>& applications) override;
     void onEffect(EffectHandler handler) override { effectHandler_ = std::move(handler); }
     State state() const override { return state_; }
     bool canType() const override { return canType_; }
@@ -82,6 +83,7 @@ class ServiceTap final : public QObject, public EventTap, public RemoteRouter {
     void sendEverything();
     void sendRules();
     void sendRoutingState();
+    void sendFocus();
     void sendRoles();
     void sendChords();
     void send(std::span<const std::uint8_t> message);
@@ -112,6 +114,8 @@ class ServiceTap final : public QObject, public EventTap, public RemoteRouter {
     service::RoutingState routing_;
     bool rulesSent_ = false;
     std::optional<service::RoutingState> routingSent_;
+    service::Focus focus_;
+    bool focusSent_ = false;
     // The rule lists the service may still name in its effects: the newest two.
     std::vector<std::pair<std::uint64_t, std::vector<service::WireRule>>> recentRules_;
 

@@ -27,6 +27,8 @@ class WireWriter {
     // Overwrites a 32-bit field written earlier (a length known only at the end).
     void patchU32(std::size_t offset, std::uint32_t value);
 
+    // Marks the message unsendable (a field out of its bounds).
+    void fail() { ok_ = false; }
     bool ok() const { return ok_; }
     std::size_t size() const { return size_; }
     std::span<const std::uint8_t> written() const { return buffer_.first(size_); }
