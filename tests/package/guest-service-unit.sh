@@ -31,14 +31,15 @@ rm -f "$sysroot/var/lib/man-db/auto-update"
 cp "$deb" "$sysroot/tmp/corvantis.deb"
 in_root env DEBIAN_FRONTEND=noninteractive dpkg -i /tmp/corvantis.deb >/dev/null || fail "dpkg -i"
 
-# The seat's user, logged in on tty1 by getty, starts Corvantis from its login as a desktop would.
+# The seat's user, logged in on tty1 by getty, starts Corvantis from its login as a desktop would:
+# in the background, off the terminal, which would otherwise take the rule's Ctrl+C for itself.
 in_root useradd -m -s /bin/bash seat
 home=$sysroot/home/seat
 mkdir -p "$home/.local/share/Corvantis"
 cp "$here/service-unit-profiles.json" "$home/.local/share/Corvantis/profiles.json"
 cat >"$home/.profile" <<'PROFILE'
 if [ "$(tty)" = /dev/tty1 ]; then
-    QT_QPA_PLATFORM=offscreen /usr/bin/corvantis >"$HOME/corvantis.log" 2>&1
+    QT_QPA_PLATFORM=offscreen setsid -f /usr/bin/corvantis </dev/null >"$HOME/corvantis.log" 2>&1
 fi
 PROFILE
 in_root chown -R seat:seat /home/seat
@@ -78,7 +79,7 @@ for unit in systemd-networkd-wait-online.service NetworkManager-wait-online.serv
     man-db.timer e2scrub_all.timer fstrim.timer ssh.service cups.service cups-browsed.service \
     avahi-daemon.service bluetooth.service gdm.service sddm.service lightdm.service \
     systemd-timesyncd.service dpkg-db-backup.timer postgresql.service seatd.service udisks2.service \
-    serial-getty@ttyS0.service; do
+    serial-getty@ttyS0.service console-getty.service; do
     ln -sf /dev/null "$sysroot/etc/systemd/system/$unit"
 done
 

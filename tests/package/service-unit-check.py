@@ -30,7 +30,11 @@ results = []
 
 
 def say(text):
-    print(text, flush=True)
+    # The console is the serial line; a getty there would hang it up under us.
+    try:
+        print(text, flush=True)
+    except OSError:
+        pass
 
 
 def check(passed, what, detail=""):
@@ -138,6 +142,16 @@ class Output:
         return keys
 
 
+def until(probe, seconds):
+    """Polls `probe` every 2 ms; the seconds it took, or None."""
+    started = time.monotonic()
+    while time.monotonic() - started < seconds:
+        if probe():
+            return time.monotonic() - started
+        time.sleep(0.002)
+    return None
+
+
 def process_status(pid):
     status = {}
     with open(f"/proc/{pid}/status") as f:
@@ -214,18 +228,31 @@ def main():
     check(copied, "Shift+F1 is taken and the rule's Ctrl+C typed", " ".join(typed))
 
     path = session_path(session)
+    held = keyboard.grabbed_by_other()
+    # busctl's own start is part of the first span; logind has answered by the end of the call.
     asked = time.monotonic()
     set_locked(path, True)
-    released = wait_for("the grab to go", lambda: not keyboard.grabbed_by_other(), 5)
+    answered = time.monotonic()
+    released = until(lambda: not keyboard.grabbed_by_other(), 5)
     took = (time.monotonic() - asked) * 1000
-    check(bool(released), "locking the session hands the keyboards back", f"{took:.0f} ms after SetLockedHint")
+    after = (time.monotonic() - answered) * 1000
+    check(held and released is not None, "locking the session hands the keyboards back",
+          f"{took:.0f} ms after busctl was started, {after:.0f} ms after logind answered it")
     keyboard.tap(KEY_Z)
     check(output.collect(1.0) == [], "while locked nothing goes through the service")
     set_locked(path, False)
-    regrabbed = wait_for("the grab to come back", keyboard.grabbed_by_other, 5)
+    # Asked seldom: a probe that holds the grab when the service takes it makes the service wait a second.
+    regrabbed = wait_for("the grab to come back", keyboard.grabbed_by_other, 10)
     keyboard.tap(KEY_A)
-    check(bool(regrabbed) and output.collect() == [f"+{KEY_A}", f"-{KEY_A}"], "unlocked, keys are routed again")
-    say("SERVICE: locking released the keyboards %.0f ms after logind was told" % took)
+    again = output.collect()
+    check(bool(regrabbed) and again == [f"+{KEY_A}", f"-{KEY_A}"], "unlocked, keys are routed again",
+          " ".join(again))
+    locked_said = "the session is locked" in run("journalctl", "-b", "-u", "corvantisd.service", "--no-pager")
+    check(locked_said, "the service says why in the journal")
+    say("SERVICE: locking released the keyboards %.0f ms after logind answered SetLockedHint" % after)
+    if not all(results):
+        say(run("loginctl", "show-session", session))
+        say(run("tail", "-n", "60", f"/home/{SEAT_USER}/corvantis.log"))
 
 
 try:
