@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <utility>
 
 #include "ClientPolicy.h"
@@ -15,6 +16,25 @@ namespace {
 
 constexpr std::size_t maxWaiting = 8;
 constexpr std::size_t maxRefused = 16;
+
+const char* describe(service::ServiceState state) {
+    switch (state) {
+        case service::ServiceState::serving:
+            return "routing the keyboards";
+        case service::ServiceState::locked:
+            return "the session is locked, the keyboards are left alone";
+        case service::ServiceState::otherSession:
+            return "another session is in front, the keyboards are left alone";
+    }
+    return "?";
+}
+
+// For the journal: what the service does, and why, one line per change.
+void say(const char* format, auto... values) {
+    std::fprintf(stderr, format, values...);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
 
 std::shared_ptr<const RouterSnapshot> emptySnapshot() {
     auto snapshot = std::make_shared<RouterSnapshot>();
@@ -77,9 +97,13 @@ void InputService::decide(int fd, const service::PeerCredentials& peer) {
     if (client_ && client_->hungUp())
         clientGone();
     if (const auto refusal = ClientPolicy::refusal(peer.uid, seat_.state(), client_ != nullptr)) {
+        say("corvantisd: refused the program %d of user %u (reason %d)", static_cast<int>(peer.pid),
+            static_cast<unsigned>(peer.uid), static_cast<int>(*refusal));
         refuse(fd, *refusal);
         return;
     }
+    say("corvantisd: serving the program %d of user %u", static_cast<int>(peer.pid),
+        static_cast<unsigned>(peer.uid));
     client_ = std::make_unique<ClientConnection>(fd, peer, core_, devices_);
     const std::uint64_t serial = ++clientSerial_;
     connect(client_.get(), &ClientConnection::greetedNow, this, &InputService::greeted);
@@ -141,6 +165,7 @@ void InputService::greeted() {
 }
 
 void InputService::clientGone() {
+    say("corvantisd: the program has gone; the keyboards are left alone");
     // Released first: from here on the desktop has the plain keyboard.
     core_.stop();
     core_.publish(emptySnapshot());
@@ -160,12 +185,15 @@ void InputService::reconsider() {
     const auto state = ClientPolicy::stateFor(client_->uid(), seat_.state());
     if (state == service::ServiceState::serving && !core_.running()) {
         canType_ = core_.start(client_->fd());
+        if (!*canType_)
+            say("corvantisd: cannot make the virtual keyboard or read the keyboards: nothing is routed");
     } else if (state != service::ServiceState::serving && core_.running()) {
         // The rules stay for when the session is back in front; what the router owed or held goes.
         core_.stop();
     }
     if (told_ == state)
         return;
+    say("corvantisd: %s", describe(state));
     std::array<std::uint8_t, service::headerSize + 16> message{};
     if (!told_) {
         client_->send(std::span(message).first(
