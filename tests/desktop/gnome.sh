@@ -94,10 +94,7 @@ focus_gnome_client() {
     else
         echo "DESKTOP NOTE gnome: the corvantis window was not made active within $((SECONDS - began)) s"
     fi
-    kill "$client"
-    wait "$client" 2>/dev/null
-    u stdbuf -oL wev >"$dir/client.log" 2>&1 &
-    client=$!
+    restart_wayland_client
     began=$SECONDS
     until_true 60 out_of_overview client_has_keyboard
     echo "DESKTOP NOTE gnome: the client has the keyboard after $((SECONDS - began)) s: $(grep -E 'wl_keyboard\] (enter|leave)' "$dir/client.log" | tr '\n' ' ')"

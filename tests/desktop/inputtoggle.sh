@@ -61,10 +61,7 @@ stop_text_field() {
         x11) xdotool search --name 'Event Tester' windowactivate 2>/dev/null || true ;;
         gnome) focus_gnome_client ;;
         kde)
-            kill "$client"
-            wait "$client" 2>/dev/null
-            u stdbuf -oL wev >"$dir/client.log" 2>&1 &
-            client=$!
+            restart_wayland_client
             ;;
     esac
     sleep 3

@@ -275,6 +275,16 @@ start_client() {
     [[ $session != gnome ]] || focus_gnome_client
     focus_client
 }
+# The Wayland key client again, on a fresh log. The one before is ended first, itself and not only the
+# shell that started it: a wev left running writes on into the new log at its old offset, and the hole
+# of NUL bytes before its lines makes grep read the whole log as binary.
+restart_wayland_client() {
+    pkill -P "$client" 2>/dev/null
+    kill "$client" 2>/dev/null
+    wait "$client" 2>/dev/null
+    u stdbuf -oL wev >"$dir/client.log" 2>&1 &
+    client=$!
+}
 # Keys go to the focused window, and the program's own window may have taken the focus since.
 focus_client() {
     case $session in
