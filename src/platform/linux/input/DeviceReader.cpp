@@ -85,8 +85,8 @@ void DeviceReader::stop() {
 void DeviceReader::run() {
     std::vector<pollfd> fds;
     for (;;) {
-        // What the last turn wrote goes out before the wait, together: one write per device, every
-        // frame in order.
+        // Whatever the last turn wrote outside a frame (the releases of a stop, a neutral tap) goes out
+        // before the wait.
         flushOutputs();
         fds.clear();
         fds.push_back({wakeFd_, POLLIN, 0});
@@ -279,12 +279,16 @@ void DeviceReader::endFrame(Source& source) {
     // A scan code with no key is one the kernel has no key code for; the desktop's tools show those.
     if (source.pendingScan)
         toMirror(source, EV_MSC, MSC_SCAN, *std::exchange(source.pendingScan, std::nullopt));
+    // A frame goes out whole as soon as it ends, in one write: the read that would find nothing more
+    // comes after it, off the key's way.
     if (source.frameWritten) {
         keyboard_->sync();
+        keyboard_->flush();
         source.frameWritten = false;
     }
     if (source.mirrorFrameWritten) {
         source.mirror->write(EV_SYN, SYN_REPORT, 0);
+        source.mirror->flush();
         source.mirrorFrameWritten = false;
     }
 }
