@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Key latency and CPU of remappers, measured from outside in one boot of the virtual machine of
+# Key latency, CPU and losses of remappers, measured from outside in one boot of the virtual machine of
 # scripts/vm-test.sh: a uinput keyboard types, and each remapper's output node gives the kernel's
-# timestamp of what came out. Corvantis (its tap and engine with 50 rules that never match), the
-# pass-through of interception-tools (intercept -g | uinput -d; Debian names intercept "interception"), Corvantis again with its main thread
-# stalled for 2 s in every block, and any keyd given as KEYD=/path/to/keyd, in interleaved blocks.
+# timestamp of what came out. Corvantis is the shipped input service (as its own user) with the shipped
+# program, 50 rules that plain typing never matches, its window on a virtual display: idle, busy (the
+# live monitor on and the window resized all along) and stopped (SIGSTOP). Beside it the pass-through
+# of interception-tools (intercept -g | uinput -d; Debian names intercept "interception") and any keyd
+# given as KEYD=/path/to/keyd (idle, and with the same busy window beside it), in interleaved blocks.
+# Then bursts at 40,000 and 100,000 events a second: what each loses, and a plain reader of the keyboard.
 #
-#   bench/vm-latency.sh            KEYD=/path/to/keyd bench/vm-latency.sh       LATENCY_PRESSES=2080
+#   bench/vm-latency.sh     KEYD=/path/to/keyd bench/vm-latency.sh     LATENCY_PRESSES=2080 LATENCY_BURST=20000
 #
 # Prints figures only. Fails only when the measurement cannot run (QEMU missing is a skip, as for
 # scripts/vm-test.sh).
@@ -14,7 +17,8 @@ source "$(dirname "$0")/../scripts/lib.sh"
 
 program="$root/build/release/tests/vm/vm_keyboard_test"
 if [[ -f "$root/build/release/build.ninja" ]]; then
-    cmake --build "$root/build/release" -j "$jobs" --target vm_keyboard_test >/dev/null
+    cmake --build "$root/build/release" -j "$jobs" --target vm_keyboard_test vm_fake_logind corvantisd corvantis \
+        >/dev/null
 else
     bash "$root/scripts/build.sh" >/dev/null
 fi
@@ -23,7 +27,7 @@ for tool in interception uinput; do
     command -v "$tool" >/dev/null || { echo "vm-latency: FAIL: $tool (interception-tools) is not installed"; exit 1; }
 done
 
-arguments=(--latency "--presses=${LATENCY_PRESSES:-2080}")
+arguments=(--latency "--presses=${LATENCY_PRESSES:-2080}" "--burst=${LATENCY_BURST:-20000}")
 if [[ -n "${KEYD:-}" ]]; then
     [[ -x "$KEYD" ]] || { echo "vm-latency: FAIL: KEYD=$KEYD is not an executable"; exit 1; }
     arguments+=("--keyd=$(realpath "$KEYD")")

@@ -4,8 +4,9 @@
 #   scripts/package.sh
 #   sudo apt install ./build/corvantis_<version>_amd64.deb
 #
-# The program goes to /usr/bin, its helper tools to /usr/libexec/corvantis, with the desktop entry,
-# icon, AppStream file, man page, udev rule and uinput module list (packaging/debian holds the
+# The program goes to /usr/bin, its input service and helper tools to /usr/libexec/corvantis, with the
+# desktop entry, icon, AppStream file, man page, the service's systemd units, sysusers and tmpfiles
+# entries, udev rule and uinput module list (packaging/debian holds the
 # maintainer scripts and the control template). Depends comes from the binaries (dpkg-shlibdeps);
 # the version is the one of the top CMakeLists.txt. Prints the package's path on its last line.
 # Maintainer: DEBFULLNAME and DEBEMAIL, as for the other Debian tools.
@@ -62,13 +63,14 @@ depends=$(cd "$stage" && dpkg-shlibdeps -O "${binaries[@]}" | sed -n 's/^shlibs:
 # The sound server's client library is loaded at the first volume step (dlopen), so dpkg-shlibdeps
 # cannot see it in the binaries.
 depends="$depends, libpulse0"
-# The keyboard layout's modifier roles are compiled from XKB's data files at run time.
-depends="$depends, xkb-data"
+# The keyboard layout's modifier roles are compiled from XKB's data files at run time; the input
+# service's user comes from systemd-sysusers, its socket from systemd.
+depends="$depends, xkb-data, systemd"
 installed_size=$(du -sk --apparent-size "$tree/usr" | cut -f1)
 sed -e "s|@VERSION@|$version|" -e "s|@ARCH@|$arch|" -e "s|@MAINTAINER@|$maintainer|" \
     -e "s|@INSTALLED_SIZE@|$installed_size|" -e "s|@DEPENDS@|$depends|" \
     "$packaging/control.in" >"$tree/DEBIAN/control"
-install -m 755 "$packaging/postinst" "$packaging/postrm" "$tree/DEBIAN/"
+install -m 755 "$packaging/postinst" "$packaging/prerm" "$packaging/postrm" "$tree/DEBIAN/"
 (cd "$tree" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$tree/DEBIAN/md5sums"
 chmod 644 "$tree/DEBIAN/control" "$tree/DEBIAN/md5sums"
 

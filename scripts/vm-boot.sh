@@ -82,6 +82,14 @@ chroot /host /usr/bin/env -i HOME=/run/vmtest TMPDIR=/run/vmtest XDG_RUNTIME_DIR
     PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$program" $arguments
 echo "VMTEST EXIT: $?"
 sync
+# A guest program that prepared a root of its own (an installed system, tests/package) has that root
+# booted with its own init: systemd, with the real logind, udev and the package's units.
+if [ -s /host/run/vmtest/switch-root ]; then
+    new_root=/host$(cat /host/run/vmtest/switch-root)
+    umount /host/proc /host/sys /host/dev
+    echo "VMTEST SWITCHING ROOT to $new_root"
+    exec switch_root "$new_root" /lib/systemd/systemd
+fi
 poweroff -f
 EOF
     chmod 755 "$1"

@@ -34,7 +34,7 @@ else
     # Always brought up to date, so that the guest never runs an older program than the tree holds.
     say "building vm_keyboard_test (release)"
     if [[ -f "$root/build/release/build.ninja" ]]; then
-        cmake --build "$root/build/release" -j "$jobs" --target vm_keyboard_test
+        cmake --build "$root/build/release" -j "$jobs" --target vm_keyboard_test vm_fake_logind corvantisd
     else
         bash "$root/scripts/build.sh"
     fi

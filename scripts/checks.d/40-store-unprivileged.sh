@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The cases about file modes (an unreadable or read-only file, a read-only folder, a lock file the user
-# may not open, device permissions) only mean something when the modes apply. The suite runs as root
+# may not open) only mean something when the modes apply. The suite runs as root
 # in CI, where those cases skip; here they run again as an unprivileged user, and none may skip for
 # being root.
 set -euo pipefail
@@ -18,7 +18,7 @@ fi
 suites=(
   "core/core_tests" "*"
   "app/app_tests" "StoreTest.*:*UnreadableFileTest*"
-  "platform/platform_tests" "RuntimeDirLockTest.*:LinuxPermissions.*:PortalFilesTest.*:SessionKeyboardLayout.*"
+  "platform/platform_tests" "RuntimeDirLockTest.*:PortalFilesTest.*:SessionKeyboardLayout.*"
 )
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: builds it, lists its files, holds it to lintian (no errors) and AppStream's
 # validator, then installs and purges it in the virtual machine of scripts/vm-test.sh, on a writable
-# overlay of this machine's root, checking the udev rule's effect and that the purge leaves nothing.
+# overlay of this machine's root, checking the udev rule's effect and that the purge leaves nothing;
+# last, boots such an installed system with systemd (the real logind, udev and the package's units),
+# a user logged in on its console whose login starts Corvantis, and checks the input service there.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 
@@ -31,3 +33,6 @@ desktop-file-validate "$unpacked/usr/share/applications/corvantis.desktop"
 echo "== install and purge in the virtual machine"
 # dpkg reads its whole database over the 9p share, slow under software emulation.
 VM_TEST_TIMEOUT=${VM_TEST_TIMEOUT:-1500} bash "$root/scripts/vm-test.sh" "$root/tests/package/guest-install-purge.sh" "$deb" "$version"
+
+echo "== the input service as installed, under systemd"
+VM_TEST_TIMEOUT=${VM_TEST_TIMEOUT:-1500} bash "$root/scripts/vm-test.sh" "$root/tests/package/guest-service-unit.sh" "$deb"

@@ -55,6 +55,62 @@ const QString& statusIdleWithoutTap() {
     return text;
 }
 
+// What the input service is doing for this session, in the words of the status line.
+QString statusOf(RemoteRouter::State state) {
+    switch (state) {
+        case RemoteRouter::State::unavailable:
+            return QStringLiteral("The input service is not running. See Setup.");
+        case RemoteRouter::State::connecting:
+            return QStringLiteral("Connecting to the input service…");
+        case RemoteRouter::State::serving:
+            return statusListening();
+        case RemoteRouter::State::locked:
+            return QStringLiteral("Paused while this session is locked");
+        case RemoteRouter::State::otherSession:
+            return QStringLiteral("Paused while another session is in front");
+        case RemoteRouter::State::refusedOtherUser:
+            return QStringLiteral(
+                "The input service serves only the user of the active session on this seat.");
+        case RemoteRouter::State::refusedAnotherClient:
+            return QStringLiteral(
+                "Another Corvantis of yours is connected to the input service. Quit it, then Retry.");
+        case RemoteRouter::State::refusedVersion:
+            return QStringLiteral("The input service is of another version. Install matching versions.");
+        case RemoteRouter::State::refusedNoSeat:
+            return QStringLiteral(
+                "The input service cannot tell who is at this seat: no login manager answers.");
+        case RemoteRouter::State::lost:
+            return QStringLiteral("The input service went away. Retry if it does not come back.");
+    }
+    return statusTapUnavailable();
+}
+
+// Routed for this session, or about to be: the engine counts as running.
+bool isConnected(RemoteRouter::State state) {
+    return state == RemoteRouter::State::connecting || state == RemoteRouter::State::serving ||
+           state == RemoteRouter::State::locked || state == RemoteRouter::State::otherSession;
+}
+
+RouterEffect::Kind localKind(RoutedEffect::Kind kind) {
+    switch (kind) {
+        case RoutedEffect::Kind::action:
+            return RouterEffect::Kind::action;
+        case RoutedEffect::Kind::capture:
+            return RouterEffect::Kind::capture;
+        case RoutedEffect::Kind::cancelRecording:
+            return RouterEffect::Kind::cancelRecording;
+        case RoutedEffect::Kind::panic:
+            return RouterEffect::Kind::panic;
+        case RoutedEffect::Kind::interrupted:
+            return RouterEffect::Kind::interrupted;
+        case RoutedEffect::Kind::monitorKey:
+            return RouterEffect::Kind::monitorKey;
+        case RoutedEffect::Kind::monitorFlags:
+            return RouterEffect::Kind::monitorFlags;
+    }
+    return RouterEffect::Kind::interrupted;
+}
+
 bool isRoutedType(std::uint32_t type) {
     return type == KeyboardEvent::keyDown || type == KeyboardEvent::keyUp ||
            type == KeyboardEvent::flagsChanged || type == KeyboardEvent::systemDefined;
@@ -66,12 +122,22 @@ EventEngine::EventEngine(EventTap& tap, LocalEventMonitor& localMonitor, const P
                          QObject* parent)
     : QObject(parent),
       tap_(tap),
+      remote_(tap.remoteRouter()),
       localMonitor_(localMonitor),
       permissions_(permissions),
       status_(statusStopped()),
       ruleSet_(std::make_shared<const RuleSet>(std::vector<Rule>{})),
       mainThread_(std::this_thread::get_id()),
       timeFormat_(MonitorLines::timeFormat(QLocale::system())) {
+    recentRuleSets_.push_back(ruleSet_);
+    if (remote_) {
+        remote_->onEffect([this](const RoutedEffect& effect) { applyRemote(effect); });
+        // The router outlives the engine; what it says afterwards reaches nobody.
+        remote_->onStateChanged([engine = QPointer<EventEngine>(this)] {
+            if (engine)
+                engine->remoteStateChanged();
+        });
+    }
     publish();
     recordingTimer_.setSingleShot(true);
     // The timer is the engine's own, but the time-out still holds the engine only weakly.
@@ -85,6 +151,8 @@ EventEngine::EventEngine(EventTap& tap, LocalEventMonitor& localMonitor, const P
 // The tap and the in-window monitor hold handlers that reach back into the engine.
 EventEngine::~EventEngine() {
     recordingTimer_.stop();
+    if (remote_)
+        remote_->onEffect(nullptr);
     if (localRecorderInstalled_)
         localMonitor_.remove();
     if (tapInstalled_)
@@ -109,7 +177,11 @@ void EventEngine::setEvents(const QStringList& lines) {
 void EventEngine::setRules(std::vector<Rule> rules) {
     if (rules == ruleSet_->rules())
         return;
-    ruleSet_ = std::make_shared<const RuleSet>(std::move(rules));
+    ruleSet_ = std::make_shared<const RuleSet>(std::move(rules), ++generation_);
+    recentRuleSets_.push_back(ruleSet_);
+    // Effects of a list older than these come from before the program had made two more changes.
+    while (recentRuleSets_.size() > 4)
+        recentRuleSets_.pop_front();
     publish();
     // The slots are the new rules' now; until the router has both, the snapshot's focus holds.
     router_.publishFocus(resolveFocus());
@@ -123,6 +195,8 @@ void EventEngine::setFocusedApplication(std::vector<std::string> ids) {
     recentFocus_[focusChanges_ % rememberedFocus] = {
         focusChanges_, focusedIds_.empty() ? QString() : QString::fromStdString(focusedIds_.front())};
     router_.publishFocus(resolveFocus());
+    if (remote_)
+        remote_->publishFocus(focusChanges_, focusedIds_);
 }
 
 RouterFocus EventEngine::resolveFocus() const {
@@ -157,6 +231,16 @@ void EventEngine::publish() {
         .panicsSeen = panicsSeen_,
         .focus = resolveFocus(),
     }));
+    if (remote_) {
+        remote_->publish(RoutingSettings{
+            .rules = &ruleSet_->rules(),
+            .generation = ruleSet_->generation(),
+            .paused = paused_,
+            .monitoring = monitoring_,
+            .recording = recordingSession_,
+            .panicsSeen = panicsSeen_,
+        });
+    }
 }
 
 // Effects of an event routed on this thread are carried out before receive() returns.
@@ -270,6 +354,10 @@ void EventEngine::logAt(const QString& line, std::int64_t time) {
 
 void EventEngine::start() {
     stop();
+    if (remote_) {
+        startRemote();
+        return;
+    }
     if (!permissions_.accessibility() || !permissions_.inputMonitoring()) {
         setStatus(statusNeedsPermissions());
         return;
@@ -285,6 +373,51 @@ void EventEngine::start() {
     tapInstalled_ = true;
     setRunning(true);
     setStatus(statusListening());
+}
+
+// The service decides who may route; the engine connects and follows what it says.
+void EventEngine::startRemote() {
+    tapInstalled_ = tap_.install([](const KeyboardEvent&) { return Verdict::pass; }, [] {});
+    remoteStateChanged();
+}
+
+void EventEngine::remoteStateChanged() {
+    if (!remote_)
+        return;
+    const RemoteRouter::State state = remote_->state();
+    const bool connected = tapInstalled_ && isConnected(state);
+    if (!connected && recording_ && running_)
+        cancelRecord();
+    setRunning(connected);
+    // A recording or an emergency pause says more than "listening" while they last.
+    if (state != RemoteRouter::State::serving || !recording_)
+        setStatus(statusOf(state));
+}
+
+// The effect names its rule by the list's generation and place; a list replaced since is still known
+// for a while, and a rule that cannot be found any more does nothing.
+void EventEngine::applyRemote(const RoutedEffect& remote) {
+    RouterEffect effect;
+    effect.kind = localKind(remote.kind);
+    effect.trigger = remote.trigger;
+    effect.flags = remote.flags;
+    effect.recording = remote.recording;
+    effect.time = remote.time;
+    effect.down = remote.down;
+    effect.repeat = remote.repeat;
+    effect.focusChange = remote.focusChange;
+    if (effect.kind == RouterEffect::Kind::action) {
+        for (auto it = recentRuleSets_.rbegin(); it != recentRuleSets_.rend(); ++it) {
+            if ((*it)->generation() == remote.generation && remote.ruleIndex < (*it)->rules().size()) {
+                effect.rules = *it;
+                effect.rule = &(*it)->rules()[remote.ruleIndex];
+                break;
+            }
+        }
+        if (!effect.rule)
+            return;
+    }
+    apply(effect);
 }
 
 void EventEngine::stop() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "KeyboardEvent.h"
 #include "LocalEventMonitor.h"
 #include "Permissions.h"
+#include "RemoteRouter.h"
 #include "Rule.h"
 #include "RuleSet.h"
 #include "Trigger.h"
@@ -146,6 +148,9 @@ class EventEngine : public QObject {
     void installLocalRecorder();
     void removeLocalRecorder();
     Verdict swallowOwedRelease(const KeyboardEvent& event);
+    void startRemote();
+    void remoteStateChanged();
+    void applyRemote(const RoutedEffect& effect);
 
     void setRunning(bool running);
     void setStatus(const QString& status);
@@ -153,6 +158,8 @@ class EventEngine : public QObject {
     void setLastCaptured(const std::optional<Trigger>& trigger);
 
     EventTap& tap_;
+    // Set when the keyboards are routed by another process (the input service).
+    RemoteRouter* remote_ = nullptr;
     LocalEventMonitor& localMonitor_;
     const Permissions& permissions_;
 
@@ -163,6 +170,9 @@ class EventEngine : public QObject {
     QStringList events_;
     std::optional<Trigger> lastCaptured_;
     std::shared_ptr<const RuleSet> ruleSet_;
+    std::uint64_t generation_ = 0;
+    // The rule lists a remote router may still name in its effects, newest last.
+    std::deque<std::shared_ptr<const RuleSet>> recentRuleSets_;
     bool paused_ = false;
     std::uint64_t recordingSession_ = 0;
     std::uint64_t recordingSessions_ = 0;

@@ -1,5 +1,6 @@
 #include "KeyRouter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -47,6 +48,9 @@ const RouterSnapshot& KeyRouter::current() {
     if (version != snapshotVersion_) {
         snapshot_ = published_.load(std::memory_order_acquire);
         snapshotVersion_ = version;
+        // A router that took over from another (the input service's, after a lock) counts on from the
+        // pauses its program has taken in.
+        panicsRaised_ = std::max(panicsRaised_, snapshot_->panicsSeen);
     }
     return *snapshot_;
 }

@@ -14,7 +14,8 @@ std::uint64_t nextSerial() {
 }  // namespace
 
 // The index points into rules_, which never moves again after this.
-RuleSet::RuleSet(std::vector<Rule> rules) : rules_(std::move(rules)), serial_(nextSerial()) {
+RuleSet::RuleSet(std::vector<Rule> rules, std::uint64_t generation)
+    : rules_(std::move(rules)), generation_(generation), serial_(nextSerial()) {
     index_.rebuild(rules_);
 }
 

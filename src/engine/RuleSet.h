@@ -14,12 +14,14 @@ namespace corvantis {
 // modified afterwards, so the reader thread may route with it while the main thread builds the next.
 class RuleSet {
   public:
-    explicit RuleSet(std::vector<Rule> rules);
+    // `generation` tells this list from the ones before it where the list crosses to another process.
+    explicit RuleSet(std::vector<Rule> rules, std::uint64_t generation = 0);
 
     RuleSet(const RuleSet&) = delete;
     RuleSet& operator=(const RuleSet&) = delete;
 
     const std::vector<Rule>& rules() const { return rules_; }
+    std::uint64_t generation() const { return generation_; }
     // Different for each rule set of the process (in its low 16 bits, for 65,536 sets in a row).
     std::uint64_t serial() const { return serial_; }
     // RulePolicy::resolved over these rules, in the application of `slot` (RuleIndex).
@@ -31,6 +33,7 @@ class RuleSet {
 
   private:
     std::vector<Rule> rules_;
+    std::uint64_t generation_ = 0;
     RuleIndex index_;
     std::uint64_t serial_;
 };

@@ -6,6 +6,8 @@
 
 namespace corvantis {
 
+class RemoteRouter;
+
 // The session-wide keyboard tap: sees every key, flags-changed and media-key event before any
 // application does. The handler runs on the tap's own thread (on evdev, the device reader's), so it
 // must never wait on the main thread; after the event it judged has been written out (or dropped),
@@ -25,6 +27,11 @@ class EventTap {
     // Stops delivering and releases everything the tap holds; no key is left down. When it returns,
     // the handler is not running and will not be called again.
     virtual void remove() = 0;
+
+    // A tap whose keyboards are routed in another process: install() connects to it, the handler is
+    // never called, and routing goes through the returned interface. Nothing for a tap that routes
+    // here.
+    virtual RemoteRouter* remoteRouter() { return nullptr; }
 };
 
 }  // namespace corvantis

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "InputDeviceStatus.h"
@@ -13,6 +14,9 @@ class InputDeviceInventory {
     virtual ~InputDeviceInventory() = default;
 
     virtual std::vector<InputDeviceStatus> devices() const = 0;
+    // Called on the main thread when a fresher list than the last devices() answer has arrived (a
+    // list that comes from elsewhere, the input service, arrives later than it is asked for).
+    virtual void onChanged(std::function<void()> changed) { (void)changed; }
 };
 
 }  // namespace corvantis

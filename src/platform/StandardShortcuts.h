@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace corvantis {
 struct KeyChord {
     std::int64_t code = 0;
     std::uint64_t flags = 0;
+
+    friend bool operator==(const KeyChord&, const KeyChord&) = default;
 };
 
 // The platform's keystrokes for the editing and system actions (copy, paste, the launcher…),
@@ -25,6 +28,8 @@ class StandardShortcuts {
         (void)action;
         return {};
     }
+    // Called on the main thread when a chord may have changed (the desktop answered later).
+    virtual void onChanged(std::function<void()> changed) { (void)changed; }
 };
 
 }  // namespace corvantis

@@ -11,14 +11,13 @@
 gnome_mode=800x600
 gnome_sources="[('xkb', 'us'), ('ibus', 'hangul')]"
 
+# GNOME Shell asks the system bus (UPower, accounts) as it starts and stops without one: it has the
+# guest's (service.sh); with no /run/systemd/seats it asks no logind.
 prepare_gnome() {
-    # GNOME Shell asks the system bus (UPower, accounts) as it starts and stops without one; with no
-    # /run/systemd/seats it uses no logind.
-    mkdir -p /run/dbus
-    dbus-daemon --system --fork --print-pid >"$dir/system-bus.pid"
+    :
 }
 stop_gnome() {
-    kill "$(cat "$dir/system-bus.pid")" 2>/dev/null
+    :
 }
 
 gnome_shell_up() {

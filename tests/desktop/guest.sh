@@ -27,11 +27,16 @@ shift
 dist=$1 kernel_modules=$2
 shift 2
 source "$here/session.sh"
+source "$here/service.sh"
 
 mkdir -p "$scratch"
+# The guest runs chrooted into the host's root, where udev's tools would do nothing otherwise.
+export SYSTEMD_IGNORE_CHROOT=1
+prepare_input_service
 /lib/systemd/systemd-udevd --daemon >/dev/null 2>&1
 udevadm trigger --action=add >/dev/null 2>&1
 udevadm settle --timeout=60
+start_input_service
 
 for session in "$@"; do
     run_session "$session"

@@ -7,7 +7,7 @@
 # KWin runs on its DRM backend, as on a KDE user's seat: it draws with OpenGL (Mesa's llvmpipe on the
 # card's memory; the overview and the screenshots are OpenGL effects) and reads the guest's input
 # devices itself through libinput. Both need logind, which hands the session's compositor the card and
-# the input devices; the guest has none, so logind.py stands in on a private system bus.
+# the input devices; the guest has none, so logind.py stands in on the guest's system bus.
 
 kde_socket=wayland-kde
 # Seconds KWin may take to listen; it compiles its shaders on llvmpipe under emulation.
@@ -51,14 +51,10 @@ prepare_kde() {
     modprobe -d "$kernel_modules" -S "$(uname -r)" virtio_gpu >"$dir/modprobe.log" 2>&1 ||
         echo "DESKTOP ERROR $session: no graphics driver: $(tr '\n' ' ' <"$dir/modprobe.log")"
     udevadm settle --timeout=30
-    mkdir -p /run/dbus
-    dbus-daemon --system --fork --print-pid >"$dir/system-bus.pid"
-    python3 "$here/logind.py" "$dir/logind.log" &
-    logind_pid=$!
-    until_true "$patience" grep -qx ready "$dir/logind.log" || echo "DESKTOP ERROR $session: the stand-in logind did not start"
+    # The system bus and logind's stand-in are the guest's (service.sh).
 }
 stop_kde() {
-    kill "${logind_pid:-}" "$(cat "$dir/system-bus.pid" 2>/dev/null)" 2>/dev/null
+    :
 }
 
 start_kde() {

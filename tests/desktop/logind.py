@@ -1,12 +1,16 @@
 #!/usr/bin/python3
-"""The part of logind that a compositor on a graphics card needs, for the desktop test's guest.
+"""The part of logind that a compositor on a graphics card and the input service need, for the desktop
+test's guest.
 
     logind.py LOG
 
 Owns org.freedesktop.login1 on the system bus with one active session on seat0, and hands its
 controller each device it asks for (TakeDevice), as logind does for the user at the seat. The guest
 has no logind (nor systemd); KWin's DRM backend opens the card and the input devices only through
-one. Every call is written to LOG. Standard library and GObject introspection only.
+one, and the input service serves only the user of the session in front (the seat's ActiveSession,
+the session's User and LockedHint). Each session of the test tells it whose session that is with
+SetTestUser (not logind's: the test's own). Every call is written to LOG. Standard library and
+GObject introspection only.
 """
 import os
 import sys
@@ -29,6 +33,7 @@ INTERFACES = """
       <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="s" direction="in"/>
       <arg type="s" direction="in"/><arg type="h" direction="out"/>
     </method>
+    <method name="SetTestUser"><arg type="u" direction="in"/></method>
     <signal name="PrepareForSleep"><arg type="b"/></signal>
   </interface>
   <interface name="org.freedesktop.login1.Session">
@@ -49,9 +54,12 @@ INTERFACES = """
     <property name="Type" type="s" access="read"/>
     <property name="Class" type="s" access="read"/>
     <property name="State" type="s" access="read"/>
+    <property name="User" type="(uo)" access="read"/>
+    <property name="LockedHint" type="b" access="read"/>
   </interface>
   <interface name="org.freedesktop.login1.Seat">
     <method name="SwitchTo"><arg type="u" direction="in"/></method>
+    <property name="ActiveSession" type="(so)" access="read"/>
   </interface>
 </node>
 """
@@ -63,7 +71,16 @@ PROPERTIES = {
     "Type": GLib.Variant("s", "wayland"),
     "Class": GLib.Variant("s", "user"),
     "State": GLib.Variant("s", "active"),
+    "LockedHint": GLib.Variant("b", False),
+    "ActiveSession": GLib.Variant("(so)", ("desktop", SESSION)),
 }
+
+
+def user_of(uid):
+    return GLib.Variant("(uo)", (uid, f"/org/freedesktop/login1/user/_{uid}"))
+
+
+PROPERTIES["User"] = user_of(0)
 
 
 def log(line):
@@ -98,6 +115,12 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
             fd = os.open(node, os.O_RDWR | os.O_CLOEXEC | os.O_NOCTTY | os.O_NONBLOCK)
             log(f"TakeDevice gave {node}")
             reply_with_fd(invocation, "(hb)", fd, False)
+        elif method == "SetTestUser":
+            PROPERTIES["User"] = user_of(args[0])
+            connection.emit_signal(None, SESSION, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                                   GLib.Variant("(sa{sv}as)", ("org.freedesktop.login1.Session",
+                                                                {"User": PROPERTIES["User"]}, [])))
+            invocation.return_value(None)
         elif method == "Inhibit":
             read_end, write_end = os.pipe()
             inhibitors.append(write_end)

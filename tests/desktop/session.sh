@@ -385,17 +385,19 @@ test_keyboard_node() {
 # Start only once the keyboard is ready: udev has handled every event so far, and the session's user
 # may read the test keyboard's node and make a virtual keyboard (a slow udev leaves the node root's,
 # and the program then stays on its Setup page).
+# The input service can read the test keyboard and write uinput, and the session's user can do neither.
 keyboard_ready() {
     udevadm settle --timeout=30 >/dev/null 2>&1 || return 1
     local node
     node=$(test_keyboard_node)
-    [[ -n $node ]] && u test -r "$node" && u test -w /dev/uinput
+    [[ -n $node ]] && as_service test -r "$node" && as_service test -w /dev/uinput &&
+        { [[ ${#as_user[@]} -eq 0 ]] || { ! u test -r "$node" && ! u test -w /dev/uinput; }; }
 }
 wait_keyboard_ready() {
     until_true 60 keyboard_ready && return 0
     local node
     node=$(test_keyboard_node)
-    echo "DESKTOP ERROR $session: the keyboard is not the session user's: ${node:-no node}" \
+    echo "DESKTOP ERROR $session: the keyboard is not the input service's alone: ${node:-no node}" \
         "$(ls -l ${node:+"$node"} /dev/uinput 2>&1 | tr '\n' ' ')"
 }
 
@@ -780,6 +782,7 @@ run_session() {
     u "$ddc" display GSM:TESTMON:42 get luminance >/dev/null 2>&1 || true
     u "$ddc" display GSM:TESTMON:42 max luminance >/dev/null 2>&1 || true
     wait_keyboard_ready
+    in_front "$(u id -un)"
     u "$dist/bin/corvantis" >"$dir/corvantis.log" 2>&1 &
     program=$!
     if ! until_true 120 grep -q 'Corvantis Virtual Keyboard' /proc/bus/input/devices; then

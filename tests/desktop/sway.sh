@@ -3,10 +3,9 @@
 # sway refuses to run as root: it runs as a user of the input group, with seatd handing it the
 # devices, as on a real seat.
 become_desktop_user() {
-    id "$desktop_user" >/dev/null 2>&1 || useradd -M -d "$HOME" -G input,video "$desktop_user"
+    # An ordinary user: the keyboards and uinput are the input service's, never the session's.
+    id "$desktop_user" >/dev/null 2>&1 || useradd -M -d "$HOME" -G video "$desktop_user"
     chown -R "$desktop_user:" "$dir"
-    # What the package's udev rule gives the seat's user.
-    chgrp input /dev/uinput && chmod 660 /dev/uinput
     as_user=(setpriv --reuid="$desktop_user" --regid="$desktop_user" --init-groups --)
 }
 start_sway() {

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Runs inside the virtual machine of scripts/vm-test.sh, as root, chrooted into the host's read-only
-# root: installs the package on a writable overlay of that root, checks what it put there and what
-# its udev rule does to the guest's real devices, purges it, and checks that nothing of it is left.
+# root: installs the package on a writable overlay of that root, checks what it put there (the input
+# service's units, user and socket enablement) and what its udev rule does to the guest's real
+# devices (uinput for the service's group, nothing for the seat's user), purges it, and checks that
+# nothing of it is left.
 #
 #   guest-install-purge.sh PACKAGE.deb VERSION
 #
@@ -72,6 +74,17 @@ has_uaccess() {
     in_root udevadm test "$1" 2>/dev/null | grep -Eq '^(TAGS|CURRENT_TAGS)=.*:uaccess:'
 }
 lacks_uaccess() { ! has_uaccess "$1"; }
+# gives_uinput_to_service: the rules in the root give /dev/uinput to the input service's group, 0660.
+gives_uinput_to_service() {
+    rm -rf "$root/run/udev"
+    local told
+    told=$(in_root udevadm test "$uinput_node" 2>&1)
+    grep -q '70-corvantis.rules.*GROUP' <<<"$told" && grep -q '70-corvantis.rules.*MODE 0660' <<<"$told"
+}
+service_user_reads_input() { in_root id -nG corvantisd 2>/dev/null | tr ' ' '\n' | grep -qx input; }
+no_service_user() { ! in_root getent passwd corvantisd >/dev/null && ! in_root getent group corvantisd >/dev/null; }
+socket_enabled() { test -L "$root/etc/systemd/system/sockets.target.wants/corvantisd.socket"; }
+socket_not_enabled() { ! socket_enabled; }
 
 keyboard=$(keyboard_node)
 check "the guest has a keyboard event node ($keyboard)" test -n "$keyboard"
@@ -87,6 +100,9 @@ check "dpkg -i succeeds" test $? -eq 0
 check "dpkg reports the package installed" \
     test "$(in_root dpkg-query -W -f='${Status} ${Version}' corvantis)" = "install ok installed $version"
 for path in /usr/bin/corvantis /usr/libexec/corvantis/corvantis-ddc /usr/libexec/corvantis/corvantis-capture \
+    /usr/libexec/corvantis/corvantisd /usr/lib/systemd/system/corvantisd.service \
+    /usr/lib/systemd/system/corvantisd.socket /usr/lib/sysusers.d/corvantisd.conf \
+    /usr/lib/tmpfiles.d/corvantisd.conf \
     /usr/lib/udev/rules.d/70-corvantis.rules /usr/lib/modules-load.d/corvantis.conf \
     /usr/share/applications/corvantis.desktop /usr/share/icons/hicolor/scalable/apps/corvantis.svg \
     /usr/share/metainfo/org.corvantis.corvantis.metainfo.xml /usr/share/man/man1/corvantis.1.gz \
@@ -95,8 +111,11 @@ for path in /usr/bin/corvantis /usr/libexec/corvantis/corvantis-ddc /usr/libexec
 done
 check "corvantis --version prints $version" \
     test "$(in_root env -i PATH=/usr/bin:/bin /usr/bin/corvantis --version)" = "corvantis $version"
-check "after install: uaccess on uinput" has_uaccess "$uinput_node"
-[[ -z "$keyboard" ]] || check "after install: uaccess on the keyboard" has_uaccess "$keyboard"
+check "after install: no uaccess on uinput" lacks_uaccess "$uinput_node"
+[[ -z "$keyboard" ]] || check "after install: no uaccess on the keyboard" lacks_uaccess "$keyboard"
+check "after install: uinput is the input service's group's, 0660" gives_uinput_to_service
+check "after install: the service's user exists, in the input group" service_user_reads_input
+check "after install: the service's socket is enabled" socket_enabled
 in_root dpkg -L corvantis | sort >"$scratch/files"
 
 # --- Purge -------------------------------------------------------------------------------------------
@@ -116,5 +135,7 @@ check "after purge: none of the package's files is left (${left[*]:-none})" test
 strays=$(cd "$scratch/upper" && find . -iname '*corvantis*' | tr '\n' ' ')
 check "after purge: no file named after it anywhere (${strays:-none})" test -z "$strays"
 check "after purge: no uaccess on uinput" lacks_uaccess "$uinput_node"
+check "after purge: the service's user and group are gone" no_service_user
+check "after purge: the socket's enablement is gone" socket_not_enabled
 [[ -z "$keyboard" ]] || check "after purge: no uaccess on the keyboard" lacks_uaccess "$keyboard"
 finish

@@ -431,13 +431,13 @@ TEST(ScreenReader, TellsTheStatesTheEyeSees) {
     auto* card = window.find<QWidget>(QStringLiteral("accessibilityCard"));
     QAccessibleInterface* group = reader(card);
     EXPECT_EQ(group->role(), QAccessible::Grouping);
-    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Accessibility"));
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Typing"));
     QStringList order;
     for (int i = 0; i < group->childCount(); ++i) {
         order << group->child(i)->text(QAccessible::Name);
     }
-    EXPECT_EQ(order, (QStringList{QStringLiteral("Not granted"), QStringLiteral("Accessibility"),
-                                  QStringLiteral("Allows Corvantis to replace keys and send shortcuts."),
+    EXPECT_EQ(order, (QStringList{QStringLiteral("Not granted"), QStringLiteral("Typing"),
+                                  QStringLiteral("Lets the input service replace keys and send shortcuts."),
                                   QStringLiteral("Grant access")}));
     window.permissions().grantAll(true);
     window.model().refresh();

@@ -20,6 +20,7 @@
 #include "MainThread.h"
 #include "Modifiers.h"
 #include "OutputWaits.h"
+#include "ServiceChecks.h"
 #include "TapChild.h"
 #include "input/VirtualKeyboardIdentity.h"
 
@@ -66,8 +67,9 @@ std::string micros(std::int64_t nanoseconds) {
 
 }  // namespace
 
-KeyboardChecks::KeyboardChecks(GuestSession& session, CheckList& checks, std::string self)
-    : session_(session), checks_(checks), self_(std::move(self)) {
+KeyboardChecks::KeyboardChecks(GuestSession& session, CheckList& checks, std::string self,
+                               ServiceGuest& service)
+    : session_(session), checks_(checks), service_(service), self_(std::move(self)) {
     rules_.copy = makeRule("F1 copies", Trigger(Trigger::Kind::key, KeyCode::f1, 0), Action::copy);
     rules_.tap = makeRule("Right Alt tap", Trigger(Trigger::Kind::rightOption, KeyCode::rightOption, 0),
                           Action::shortcut,
@@ -113,6 +115,7 @@ void KeyboardChecks::run() {
     hotPlug();
     unplugMidHold();
     DeviceChecks(checks_, *virtual_, [this] { return matches(rules_.media); }).run();
+    ServiceChecks({session_, checks_, service_, *keyboard_, *direct_, *virtual_, self_}).run();
     stalledMainThread();
     hungSoundServer();
     latency();
@@ -122,10 +125,16 @@ void KeyboardChecks::run() {
 }
 
 bool KeyboardChecks::startTap() {
-    const auto [running, status] = onMain([&] {
-        session_.engine().start();
-        return std::pair(session_.engine().running(), session_.engine().status());
-    });
+    onMain([&] { session_.engine().start(); });
+    // The service answers a moment after the program connects.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    auto state = onMain([&] { return std::pair(session_.engine().running(), session_.engine().status()); });
+    while (state.second != QStringLiteral("Listening · all keyboards") &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+        state = onMain([&] { return std::pair(session_.engine().running(), session_.engine().status()); });
+    }
+    const auto [running, status] = state;
     checks_.check(running && status == QStringLiteral("Listening · all keyboards"), "the tap starts",
                   "status: " + status.toStdString());
     virtual_ = running ? KeyStream::openByName(virtualName, 5s) : nullptr;
@@ -362,6 +371,7 @@ void KeyboardChecks::exactModifiers() {
 
 void KeyboardChecks::recording() {
     onMain([&] { session_.recordNext(); });
+    std::this_thread::sleep_for(settleTime);
     keyboard_->chord({KEY_LEFTMETA}, KEY_F3);
     const auto got = output(4);
     const auto [recorded, still] =
@@ -501,7 +511,9 @@ void KeyboardChecks::routingDuringStall(const std::string& cause, const std::fun
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [&mainBack] { mainBack = monotonicNow(); }, Qt::QueuedConnection);
 
+    // The service types the shortcut right after the key, whatever the program's main thread does.
     keyboard_->tap(KEY_F1);
+    const auto copied = virtual_->collect(4, outputTimeout, 0ms);
     const Burst burst = typeFast(25);
     // No quiet spell here: the probe must end while the main thread is still busy.
     keyboard_->chord({KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTMETA}, KEY_ESC);
@@ -513,7 +525,8 @@ void KeyboardChecks::routingDuringStall(const std::string& cause, const std::fun
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (mainBack == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
-    const auto posted = output(4);
+    // Nothing is left for the main thread to post once it is back.
+    const auto late = virtual_->collect(1, 300ms, 0ms);
     const auto [paused, status] =
         onMain([&] { return std::pair(session_.engine().paused(), session_.engine().status()); });
     onMain([&] { session_.engine().setPaused(false); });
@@ -524,10 +537,10 @@ void KeyboardChecks::routingDuringStall(const std::string& cause, const std::fun
                   "with " + cause + ", 25 letters typed every 8 ms all pass at once",
                   joined(burst.expected, burst.got) + ", worst delay " + micros(burst.worst) + busy);
     std::string detail;
-    checks_.check(!contains(burst.got, KEY_F1) && postedExactly(posted, KEY_C, {KEY_LEFTCTRL}, detail) &&
-                      !contains(posted, KEY_F1),
-                  "with " + cause + ", F1 is swallowed at once and copies once the main thread is back",
-                  detail + "afterwards \"" + describe(posted) + "\"");
+    checks_.check(!contains(burst.got, KEY_F1) && postedExactly(copied, KEY_C, {KEY_LEFTCTRL}, detail) &&
+                      !contains(copied, KEY_F1) && late.empty() && busyThroughout,
+                  "with " + cause + ", F1 is swallowed and copies at once, while the main thread is busy",
+                  detail + "at once \"" + describe(copied) + "\", later \"" + describe(late) + "\"" + busy);
     const std::string combination = "+LEFTCTRL +LEFTSHIFT +LEFTMETA +ESC -ESC -LEFTMETA -LEFTSHIFT -LEFTCTRL";
     checks_.check(describe(chord) == combination && describe(afterPanic) == "+F1 -F1" && paused &&
                       status == QStringLiteral("Paused by emergency shortcut") && busyThroughout,

@@ -14,13 +14,14 @@
 namespace corvantis::vmtest {
 
 class GuestSession;
+class ServiceGuest;
 
 // The checks of the keyboard path, run on a thread of their own while the main thread runs the
 // engine: they type on uinput keyboards that the kernel takes for hardware and read what comes out
 // of the program's virtual keyboard, as a desktop would.
 class KeyboardChecks {
   public:
-    KeyboardChecks(GuestSession& session, CheckList& checks, std::string self);
+    KeyboardChecks(GuestSession& session, CheckList& checks, std::string self, ServiceGuest& service);
     ~KeyboardChecks();
 
     void run();
@@ -79,6 +80,7 @@ class KeyboardChecks {
 
     GuestSession& session_;
     CheckList& checks_;
+    ServiceGuest& service_;
     std::string self_;
     Rules rules_;
     std::unique_ptr<PhysicalKeyboard> keyboard_;

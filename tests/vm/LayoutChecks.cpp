@@ -99,8 +99,11 @@ bool LayoutChecks::useOptions(const std::string& options) {
             return session_.modifierLayout() ? session_.modifierLayout()->report().options
                                              : std::string("(no layout)");
         });
-        if (seen == options)
+        if (seen == options) {
+            // The roles reach the input service over its socket right after.
+            std::this_thread::sleep_for(settleTime);
             return true;
+        }
         std::this_thread::sleep_for(100ms);
     }
     return checks_.check(false, "the session reads the changed keyboard defaults",
@@ -132,6 +135,9 @@ void LayoutChecks::capsAsControl() {
 
 void LayoutChecks::recordingCapsAsControl() {
     onMain([&] { session_.recordNext(); });
+    // The recording reaches the input service a moment after it starts here (a person takes longer
+    // to press the key).
+    std::this_thread::sleep_for(settleTime);
     keyboard_.chord({KEY_CAPSLOCK}, KEY_C);
     const auto got = output_.collect(2, outputTimeout, quietSpell);
     const auto recorded = onMain([&] { return session_.recorded(); });

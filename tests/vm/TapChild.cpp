@@ -15,7 +15,7 @@ namespace corvantis::vmtest {
 
 using namespace std::chrono_literals;
 
-TapChild::TapChild(std::string self) {
+TapChild::TapChild(std::string self, std::vector<std::string> arguments) {
     int ends[2];
     if (::pipe(ends) != 0)
         return;
@@ -23,9 +23,12 @@ TapChild::TapChild(std::string self) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, ends[0]);
-    std::string argument = "--tap-child";
-    char* argv[] = {self.data(), argument.data(), nullptr};
-    if (::posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, environ) != 0)
+    arguments.insert(arguments.begin(), "--tap-child");
+    std::vector<char*> argv{self.data()};
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv.data(), environ) != 0)
         pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace corvantis::vmtest {
 
@@ -11,7 +12,7 @@ namespace corvantis::vmtest {
 // does; killed and reaped when it goes out of scope.
 class TapChild {
   public:
-    explicit TapChild(std::string self);
+    explicit TapChild(std::string self, std::vector<std::string> arguments = {});
     ~TapChild();
     TapChild(const TapChild&) = delete;
     TapChild& operator=(const TapChild&) = delete;

@@ -1,8 +1,8 @@
 // The guest side of scripts/vm-test.sh: drives the real Linux keyboard path inside a virtual machine
 // with a real kernel and prints one verdict per check, then "VMTEST RESULT: PASS" or "FAIL". Run with
 // --tap-child it is the process that the kill check starts and kills: it only runs the tap. Run with
-// --latency [--keyd=PATH] it measures remappers from outside instead (bench/vm-latency.sh), starting
-// itself with --bench-remapper as the Corvantis one.
+// --latency [--keyd=PATH] it measures remappers from outside instead (bench/vm-latency.sh), the
+// shipped input service and program as the Corvantis one.
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,17 +10,20 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "BenchRemapper.h"
 #include "CheckList.h"
 #include "GuestPlatform.h"
 #include "GuestSession.h"
+#include "KeyVocabulary.h"
 #include "KeyboardChecks.h"
 #include "LatencyBench.h"
 #include "LayoutChecks.h"
+#include "Modifiers.h"
+#include "ServiceGuest.h"
 #include "SignalChecks.h"
 #include "process/ProcessSignals.h"
 
@@ -39,10 +42,9 @@ std::string executablePath() {
     return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : std::string();
 }
 
-int runLatencyBench(int argc, char** argv) {
-    // Startup of every block's remapper is slow under emulation; the whole run stays bounded.
-    ::alarm(1500);
-    corvantis::vmtest::LatencyBench bench(executablePath(), std::vector<std::string>(argv + 2, argv + argc));
+int runLatencyBench(int argc, char** argv, corvantis::vmtest::ServiceGuest& service) {
+    corvantis::vmtest::LatencyBench bench(executablePath(), service,
+                                          std::vector<std::string>(argv + 2, argv + argc));
     const bool measured = bench.run();
     std::printf(measured ? "VMTEST RESULT: PASS\n"
                          : "VMTEST RESULT: FAIL the latency could not be measured\n");
@@ -50,12 +52,34 @@ int runLatencyBench(int argc, char** argv) {
     return measured ? 0 : 1;
 }
 
-int runTapChild(corvantis::vmtest::GuestSession& session) {
+// corvantisd of the same build tree.
+std::string servicePath() {
+    const std::string self = executablePath();
+    return self.substr(0, self.rfind('/')) + "/../../src/service/corvantisd";
+}
+
+int runTapChild(corvantis::vmtest::GuestSession& session, bool shiftF1Copies) {
     // As the application sets itself up: stops ignored, termination through the event loop.
     corvantis::ProcessSignals::ignoreJobControlStops();
     corvantis::TerminationSignals termination([] { QCoreApplication::quit(); });
+    if (shiftF1Copies) {
+        corvantis::Rule copy;
+        copy.name = "Shift F1 copies";
+        copy.enabled = true;
+        copy.trigger = corvantis::Trigger(corvantis::Trigger::Kind::key, corvantis::KeyCode::f1,
+                                          corvantis::Modifiers::shift);
+        copy.action = corvantis::Action::copy;
+        session.setRules({copy});
+    }
     session.engine().start();
-    std::printf(session.engine().running() ? "READY\n" : "FAILED\n");
+    // Ready once the service serves it.
+    for (int i = 0; i < 250 && session.engine().status() != QStringLiteral("Listening · all keyboards");
+         ++i) {
+        QCoreApplication::processEvents();
+        ::usleep(20000);
+    }
+    std::printf(session.engine().status() == QStringLiteral("Listening · all keyboards") ? "READY\n"
+                                                                                         : "FAILED\n");
     std::fflush(stdout);
     return QCoreApplication::exec();
 }
@@ -64,22 +88,34 @@ int runTapChild(corvantis::vmtest::GuestSession& session) {
 
 int main(int argc, char** argv) {
     ::signal(SIGALRM, onWatchdog);
-    if (argc > 1 && std::strcmp(argv[1], "--latency") == 0)
-        return runLatencyBench(argc, argv);
+    // The keyboards are the input service's; the checks' program is its client, as the shipped one is.
+    // A child started for a check finds the service its parent started.
+    std::unique_ptr<corvantis::vmtest::ServiceGuest> service;
+    const bool latency = argc > 1 && std::strcmp(argv[1], "--latency") == 0;
+    if (argc == 1 || latency) {
+        // Startup of every block's remapper is slow under emulation; the whole run stays bounded.
+        ::alarm(latency ? 1500 : 240);
+        std::string error;
+        service = corvantis::vmtest::ServiceGuest::start(servicePath(), error);
+        if (!service) {
+            std::printf("VMTEST RESULT: FAIL the input service could not be set up: %s\n", error.c_str());
+            std::fflush(stdout);
+            return 1;
+        }
+        if (latency)
+            return runLatencyBench(argc, argv, *service);
+    }
     QCoreApplication app(argc, argv);
     // The session reads its keyboard layout from a file the layout checks change.
     qputenv("CORVANTIS_KEYBOARD_DEFAULTS",
             corvantis::vmtest::LayoutChecks::prepareDefaultsFile().toLocal8Bit());
     corvantis::vmtest::GuestSession session(corvantis::vmtest::makeGuestPlatform());
     if (argc > 1 && std::strcmp(argv[1], "--tap-child") == 0)
-        return runTapChild(session);
-    if (argc > 1 && std::strcmp(argv[1], "--bench-remapper") == 0)
-        return corvantis::vmtest::runBenchRemapper(session);
+        return runTapChild(session, argc > 2 && std::strcmp(argv[2], "--shift-f1-copies") == 0);
 
-    ::alarm(240);
     corvantis::vmtest::CheckList checks;
     std::thread driver([&] {
-        corvantis::vmtest::KeyboardChecks(session, checks, executablePath()).run();
+        corvantis::vmtest::KeyboardChecks(session, checks, executablePath(), *service).run();
         corvantis::vmtest::SignalChecks(checks, executablePath()).run();
         QMetaObject::invokeMethod(
             &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

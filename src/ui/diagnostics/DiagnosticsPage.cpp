@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -82,7 +83,14 @@ DiagnosticsPage::DiagnosticsPage(AppModel& model, ContentView&, QWidget* parent)
     connect(&engine, &EventEngine::runningChanged, this, &DiagnosticsPage::showTap);
     connect(&engine, &EventEngine::runningChanged, this, &DiagnosticsPage::showEmpty);
     connect(&engine, &EventEngine::statusChanged, this, &DiagnosticsPage::showEmpty);
-    // Nodes come and go with their access rights, which the permissions follow.
+    // The input service sends its list a moment after it is asked for; nodes come and go with what
+    // the service can do, which the permissions follow.
+    if (InputDeviceInventory* inventory = model_.platform().inputDevices.get()) {
+        inventory->onChanged([page = QPointer<DiagnosticsPage>(this)] {
+            if (page)
+                page->showDevices();
+        });
+    }
     connect(&engine, &EventEngine::runningChanged, this, &DiagnosticsPage::showDevices);
     connect(&model_, &AppModel::permissionsChanged, this, &DiagnosticsPage::showDevices);
     connect(&engine, &EventEngine::statusChanged, this, &DiagnosticsPage::showStatus);

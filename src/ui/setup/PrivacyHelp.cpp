@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 
 #include "desktop/CaptureRoute.h"
 
@@ -10,49 +9,109 @@ namespace corvantis {
 
 namespace {
 
-// Installed from the package (/usr): the rule and the module list are in place already, so only the
-// new login is left, and the commands apply both at once for a system that has not rebooted since.
-PrivacyHelp packagedDeviceAccess(const QString& title, const QString& purpose, const QString& rule) {
+const QString retry = QStringLiteral("\"권한 다시 확인 · 매핑 시작\"");
+
+// The input service is not there to ask: start it, the package's way or the source tree's.
+PrivacyHelp startService(const QString& title, const QString& purpose, const QString& installPrefix) {
     PrivacyHelp help;
     help.title = title;
+    if (QDir::cleanPath(installPrefix) == PrivacyHelp::packagePrefix) {
+        help.steps = {
+            purpose,
+            QStringLiteral("1. The Corvantis package installs the input service (corvantisd) and starts its "
+                           "socket, which starts the service when Corvantis connects. If it is stopped, "
+                           "start it, and see what it says:"),
+            QStringLiteral("2. Then press %1.").arg(retry),
+        };
+        help.commands = {QStringLiteral("sudo systemctl enable --now corvantisd.socket"),
+                         QStringLiteral("systemctl status corvantisd.socket corvantisd.service")};
+        return help;
+    }
     help.steps = {
         purpose,
-        QStringLiteral("1. The Corvantis package installed the udev rule (%1), which gives the user logged "
-                       "in at this seat access to /dev/uinput and to the keyboards, and loads the uinput "
-                       "module at every start.")
-            .arg(rule),
-        QStringLiteral("2. Log out and log in again, so that your session receives the access. Then press "
-                       "\"권한 다시 확인 · 매핑 시작\"."),
-        QStringLiteral("3. Still missing? Load the module and apply the rule now, then log in again."),
+        QStringLiteral("1. This copy (%1) is not the package's, so no input service is installed for it. "
+                       "Install the package, or start Corvantis from its source tree with scripts/run.sh, "
+                       "which starts the tree's own input service with sudo.")
+            .arg(installPrefix),
+        QStringLiteral("2. Then press %1.").arg(retry),
     };
-    help.commands = {QStringLiteral("sudo modprobe uinput && sudo udevadm trigger")};
+    help.commands = {QStringLiteral("scripts/package.sh && sudo apt install ./build/corvantis_*_amd64.deb")};
     return help;
 }
 
-PrivacyHelp deviceAccess(const QString& title, const QString& purpose, const QString& installPrefix) {
-    const QString rule =
-        QDir::cleanPath(installPrefix + QStringLiteral("/lib/udev/rules.d/") + PrivacyHelp::rulesFileName);
-    if (QDir::cleanPath(installPrefix) == PrivacyHelp::packagePrefix) {
-        return packagedDeviceAccess(title, purpose, rule);
+// The service answered and said no: why, and what changes its answer.
+PrivacyHelp refused(const QString& title, RemoteRouter::State service) {
+    PrivacyHelp help;
+    help.title = title;
+    switch (service) {
+        case RemoteRouter::State::refusedOtherUser:
+            help.steps = {
+                QStringLiteral("The input service reads the keyboards and types only for the user of the "
+                               "active, unlocked session at this seat, so that no other user, and no program "
+                               "outside that session, can read or type on them."),
+                QStringLiteral(
+                    "1. Another user's session is in front, or Corvantis runs outside this seat's "
+                    "session (over SSH, from another seat, in a container). Start Corvantis in your "
+                    "session at the seat, switch to it, then press %1.")
+                    .arg(retry),
+            };
+            help.commands = {QStringLiteral("loginctl show-seat seat0 --property=ActiveSession")};
+            break;
+        case RemoteRouter::State::refusedAnotherClient:
+            help.steps = {
+                QStringLiteral(
+                    "The input service serves one Corvantis at a time, and another one of yours is "
+                    "connected to it."),
+                QStringLiteral("1. Quit the other Corvantis (from its tray item), then press %1.").arg(retry),
+            };
+            break;
+        case RemoteRouter::State::refusedVersion:
+            help.steps = {
+                QStringLiteral("The input service and this Corvantis are of different versions."),
+                QStringLiteral("1. After an upgrade the service still running is the old one: restart it, "
+                               "then press %1.")
+                    .arg(retry),
+            };
+            help.commands = {QStringLiteral("sudo systemctl restart corvantisd.service")};
+            break;
+        default:
+            help.steps = {
+                QStringLiteral(
+                    "The input service asks systemd-logind who is at the seat, and no answer came: "
+                    "it serves nobody until it knows."),
+                QStringLiteral("1. Corvantis needs a login managed by systemd-logind, as Debian's desktops "
+                               "have. See whether it runs, then press %1.")
+                    .arg(retry),
+            };
+            help.commands = {QStringLiteral("systemctl status systemd-logind")};
+            break;
     }
+    return help;
+}
+
+bool isRefusal(RemoteRouter::State service) {
+    return service == RemoteRouter::State::refusedOtherUser ||
+           service == RemoteRouter::State::refusedAnotherClient ||
+           service == RemoteRouter::State::refusedVersion || service == RemoteRouter::State::refusedNoSeat;
+}
+
+bool isConnected(RemoteRouter::State service) {
+    return service == RemoteRouter::State::serving || service == RemoteRouter::State::locked ||
+           service == RemoteRouter::State::otherSession || service == RemoteRouter::State::connecting;
+}
+
+// The service runs for this session but could not make its virtual keyboard.
+PrivacyHelp typing(const QString& title) {
     PrivacyHelp help;
     help.title = title;
     help.steps = {
-        purpose,
-        QStringLiteral("1. Install the udev rule that comes with Corvantis (%1). It gives the user "
-                       "logged in at this seat access to /dev/uinput and to the keyboards.")
-            .arg(rule),
-        QStringLiteral("2. Load the uinput module now, and at every start from now on."),
-        QStringLiteral("3. Log out and log in again, so that your session receives the access. Then "
-                       "press \"권한 다시 확인 · 매핑 시작\"."),
+        QStringLiteral("The input service replaces keys and sends shortcuts through a virtual keyboard on "
+                       "/dev/uinput, which the package's udev rule gives to the service's group alone."),
+        QStringLiteral("1. Load the uinput module, apply the rule and restart the service:"),
+        QStringLiteral("2. Then press %1.").arg(retry),
     };
-    help.commands = {
-        QStringLiteral("sudo install -m 644 %1 /etc/udev/rules.d/ && sudo udevadm control --reload && "
-                       "sudo udevadm trigger")
-            .arg(PrivacyHelp::shellQuoted(rule)),
-        QStringLiteral("sudo modprobe uinput"),
-        QStringLiteral("echo uinput | sudo tee /etc/modules-load.d/uinput.conf"),
-    };
+    help.commands = {QStringLiteral(
+        "sudo modprobe uinput && sudo udevadm trigger && sudo systemctl restart corvantisd.service")};
     return help;
 }
 
@@ -143,41 +202,37 @@ PrivacyHelp screenCapture(const DesktopSession& session, bool granted) {
 }  // namespace
 
 PrivacyHelp PrivacyHelp::forAnchor(const QString& anchor, const QString& installPrefix,
-                                   const DesktopSession& session, bool granted) {
+                                   const DesktopSession& session, RemoteRouter::State service, bool granted) {
     if (anchor == QStringLiteral("Privacy_ScreenCapture")) {
         return screenCapture(session, granted);
     }
-    const bool keyboards = anchor == QStringLiteral("Privacy_ListenEvent");
-    const QString title = keyboards ? QStringLiteral("Input Monitoring") : QStringLiteral("Accessibility");
-    const QString purpose =
-        keyboards ? QStringLiteral(
-                        "Corvantis reads the keyboards' event devices (/dev/input/event*) to see and "
-                        "record keys.")
-                  : QStringLiteral(
-                        "Corvantis replaces keys and sends shortcuts through a virtual keyboard on "
-                        "/dev/uinput.");
+    const bool typingHelp = anchor == QStringLiteral("Privacy_Accessibility");
+    const QString title = typingHelp ? QStringLiteral("Typing") : QStringLiteral("Input service");
+    const QString purpose = typingHelp
+                                ? QStringLiteral(
+                                      "The input service replaces keys and sends shortcuts through its "
+                                      "virtual keyboard for your session.")
+                                : QStringLiteral(
+                                      "Corvantis's input service (corvantisd) reads the keyboards and "
+                                      "types for your session; Corvantis itself never opens them.");
     if (granted) {
         return alreadyGranted(
             title, purpose,
-            QStringLiteral("Granted: your session has this access, so nothing is left to do. "
-                           "If keys still pass unchanged, press \"권한 다시 확인 · 매핑 "
-                           "시작\"."));
+            QStringLiteral("Granted: the input service does this for your session, so nothing is "
+                           "left to do. If keys still pass unchanged, press %1.")
+                .arg(retry));
     }
-    return deviceAccess(title, purpose, installPrefix);
+    if (isRefusal(service)) {
+        return refused(title, service);
+    }
+    if (typingHelp && isConnected(service)) {
+        return typing(title);
+    }
+    return startService(title, purpose, installPrefix);
 }
 
 QString PrivacyHelp::runningPrefix() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-}
-
-QString PrivacyHelp::shellQuoted(const QString& word) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=+-]+$"));
-    if (plain.match(word).hasMatch()) {
-        return word;
-    }
-    QString quoted = word;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 }  // namespace corvantis

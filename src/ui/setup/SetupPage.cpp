@@ -36,9 +36,10 @@ const QString conflictsBody = QStringLiteral(
     "the keyboard may block events. Emergency pause is Ctrl+Shift+Super+Escape; the tray-icon "
     "Pause also works.");
 const QString installationNote = QStringLiteral(
-    "Install in a stable location before granting permissions. Permissions come from the udev rule and your "
-    "groups, not from the build; log out and back in after a group change. Restart after permission "
-    "changes if needed.");
+    "Install the package, or start the source tree with scripts/run.sh: either way the keyboards are read "
+    "and "
+    "keys typed by the input service, never by a program of your session, and only while your session is "
+    "in front and unlocked. No group change and no new login are needed.");
 
 }  // namespace
 
@@ -50,8 +51,8 @@ SetupPage::SetupPage(AppModel& model, ContentView&, QWidget* parent) : QWidget(p
 
     // Both labels of a card run the same request: ask, then open the settings (or the steps here).
     accessibility_ = new PermissionCard(
-        QStringLiteral("Accessibility"),
-        QStringLiteral("Allows Corvantis to replace keys and send shortcuts."), model_.accessibility(),
+        QStringLiteral("Typing"), QStringLiteral("Lets the input service replace keys and send shortcuts."),
+        model_.accessibility(),
         [this] {
             model_.requestAccessibility();
             model_.openPrivacy(accessibilityAnchor);
@@ -59,8 +60,9 @@ SetupPage::SetupPage(AppModel& model, ContentView&, QWidget* parent) : QWidget(p
         this);
     accessibility_->setObjectName(QStringLiteral("accessibilityCard"));
     inputMonitoring_ = new PermissionCard(
-        QStringLiteral("Input Monitoring"),
-        QStringLiteral("Allows key recording and the keyboard event tap."), model_.inputMonitoring(),
+        QStringLiteral("Input service"),
+        QStringLiteral("Reads the keyboards for this session, for remapping and key recording."),
+        model_.inputMonitoring(),
         [this] {
             model_.requestInputMonitoring();
             model_.openPrivacy(inputMonitoringAnchor);
@@ -144,9 +146,12 @@ void SetupPage::showHelp(const QString& anchor) {
     if (helpDialog_) {
         helpDialog_->close();
     }
-    helpDialog_ = new PrivacyHelpDialog(PrivacyHelp::forAnchor(anchor, PrivacyHelp::runningPrefix(),
-                                                               DesktopSession::current(), granted(anchor)),
-                                        window());
+    RemoteRouter* service = model_.platform().tap->remoteRouter();
+    helpDialog_ = new PrivacyHelpDialog(
+        PrivacyHelp::forAnchor(anchor, PrivacyHelp::runningPrefix(), DesktopSession::current(),
+                               service ? service->state() : RemoteRouter::State::unavailable,
+                               granted(anchor)),
+        window());
     helpDialog_->setAttribute(Qt::WA_DeleteOnClose);
     helpDialog_->open();
 }

@@ -137,12 +137,10 @@ TEST_F(SetupPageTest, WithoutPrivacyPanesTheStepsThatGrantThePermissionAreShownA
     PrivacyHelpDialog* dialog = page()->helpDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
+    // The test program is no package: the steps start an input service of its own.
     const QString commands = dialog->commandText();
-    EXPECT_TRUE(commands.contains("lib/udev/rules.d/70-corvantis.rules /etc/udev/rules.d/"))
+    EXPECT_TRUE(commands.contains("scripts/package.sh && sudo apt install ./build/corvantis_*_amd64.deb"))
         << commands.toStdString();
-    EXPECT_TRUE(commands.contains("sudo udevadm control --reload && sudo udevadm trigger"));
-    EXPECT_TRUE(commands.contains("sudo modprobe uinput\n"));
-    EXPECT_TRUE(commands.contains("echo uinput | sudo tee /etc/modules-load.d/uinput.conf"));
 
     auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("copyCommandsButton"));
     ASSERT_NE(copy, nullptr);
@@ -165,22 +163,45 @@ TEST_F(SetupPageTest, WithoutPrivacyPanesTheStepsThatGrantThePermissionAreShownA
     EXPECT_FALSE(page()->helpDialog()->commandText().contains("udev"));
 }
 
-TEST(PrivacyHelpTest, TheInstallPrefixStaysOneShellWord) {
-    struct Case {
+// Where the service is not there, the steps start it; where it said no, they say why and what changes
+// its answer; where it runs but cannot type, they give it uinput.
+TEST(PrivacyHelpTest, TheKeyboardStepsFollowWhatTheInputServiceSaid) {
+    using State = RemoteRouter::State;
+    const struct {
+        const char* anchor;
         QString prefix;
-        QString expectedRule;
+        State service;
+        QString title;
+        QString inSteps;
+        QString inCommands;
     } cases[] = {
-        {"/usr/local", "/usr/local/lib/udev/rules.d/70-corvantis.rules"},
-        {"/opt/my apps/corvantis", "'/opt/my apps/corvantis/lib/udev/rules.d/70-corvantis.rules'"},
-        {"/tmp/a'b;rm -rf ~", R"('/tmp/a'\''b;rm -rf ~/lib/udev/rules.d/70-corvantis.rules')"},
+        {"Privacy_ListenEvent", "/usr", State::unavailable, "Input service", "starts its socket",
+         "sudo systemctl enable --now corvantisd.socket"},
+        {"Privacy_Accessibility", "/usr/", State::lost, "Typing", "starts its socket",
+         "systemctl status corvantisd.socket corvantisd.service"},
+        {"Privacy_ListenEvent", "/opt/my apps", State::unavailable, "Input service",
+         "This copy (/opt/my apps) is not the package's", "scripts/package.sh"},
+        {"Privacy_ListenEvent", "/usr", State::refusedOtherUser, "Input service",
+         "only for the user of the active, unlocked session", "loginctl show-seat seat0"},
+        {"Privacy_Accessibility", "/usr", State::refusedAnotherClient, "Typing", "Quit the other Corvantis",
+         ""},
+        {"Privacy_ListenEvent", "/usr", State::refusedVersion, "Input service", "different versions",
+         "sudo systemctl restart corvantisd.service"},
+        {"Privacy_ListenEvent", "/usr", State::refusedNoSeat, "Input service", "systemd-logind",
+         "systemctl status systemd-logind"},
+        {"Privacy_Accessibility", "/usr", State::serving, "Typing", "/dev/uinput",
+         "sudo modprobe uinput && sudo udevadm trigger && sudo systemctl restart corvantisd.service"},
     };
-    for (const Case& c : cases) {
-        const PrivacyHelp help = PrivacyHelp::forAnchor("Privacy_Accessibility", c.prefix, x11Session());
-        ASSERT_FALSE(help.commands.isEmpty());
-        EXPECT_EQ(help.commands.front(), "sudo install -m 644 " + c.expectedRule +
-                                             " /etc/udev/rules.d/ && sudo udevadm control --reload && "
-                                             "sudo udevadm trigger")
-            << c.prefix.toStdString();
+    for (const auto& c : cases) {
+        const PrivacyHelp help = PrivacyHelp::forAnchor(c.anchor, c.prefix, x11Session(), c.service);
+        const QString steps = help.steps.join('\n');
+        EXPECT_EQ(help.title, c.title) << steps.toStdString();
+        EXPECT_TRUE(steps.contains(c.inSteps)) << steps.toStdString();
+        if (c.inCommands.isEmpty())
+            EXPECT_TRUE(help.commands.isEmpty()) << help.commands.join('\n').toStdString();
+        else
+            EXPECT_TRUE(help.commands.join('\n').contains(c.inCommands))
+                << help.commands.join('\n').toStdString();
     }
     EXPECT_EQ(PrivacyHelp::forAnchor("Privacy_ScreenCapture", "/usr", swaySession()).commands,
               QStringList{"sudo apt install grim slurp wl-clipboard"});
@@ -214,10 +235,11 @@ TEST(PrivacyHelpTest, ScreenCaptureAdviceFollowsTheSessionsRoute) {
     }
 }
 
-// A green card's help says it is granted: no packages to install that are there, no rule to copy.
+// A green card's help says it is granted: no packages to install that are there, no service to start.
 TEST(PrivacyHelpTest, AGrantedPermissionAsksForNothing) {
-    const PrivacyHelp screen = PrivacyHelp::forAnchor(
-        "Privacy_ScreenCapture", "/usr/local", DesktopSession({.desktops = {"GNOME"}, .x11 = true}), true);
+    const PrivacyHelp screen = PrivacyHelp::forAnchor("Privacy_ScreenCapture", "/usr/local",
+                                                      DesktopSession({.desktops = {"GNOME"}, .x11 = true}),
+                                                      RemoteRouter::State::serving, true);
     EXPECT_TRUE(screen.commands.isEmpty());
     const QString said = screen.steps.join('\n');
     EXPECT_TRUE(
@@ -225,26 +247,12 @@ TEST(PrivacyHelpTest, AGrantedPermissionAsksForNothing) {
         << said.toStdString();
     EXPECT_FALSE(said.contains("install maim")) << said.toStdString();
     for (const char* anchor : {"Privacy_Accessibility", "Privacy_ListenEvent"}) {
-        const PrivacyHelp help = PrivacyHelp::forAnchor(anchor, "/usr/local", x11Session(), true);
+        const PrivacyHelp help =
+            PrivacyHelp::forAnchor(anchor, "/usr/local", x11Session(), RemoteRouter::State::serving, true);
         EXPECT_TRUE(help.commands.isEmpty()) << anchor;
-        EXPECT_TRUE(help.steps.join('\n').contains("Granted: your session has this access")) << anchor;
+        EXPECT_TRUE(help.steps.join('\n').contains("Granted: the input service does this for your session"))
+            << anchor;
     }
-}
-
-TEST(PrivacyHelpTest, FromThePackageTheStepsAreThePackagesWithNoRuleToCopy) {
-    for (const char* anchor : {"Privacy_Accessibility", "Privacy_ListenEvent"}) {
-        for (const QString prefix : {"/usr", "/usr/"}) {
-            const PrivacyHelp help = PrivacyHelp::forAnchor(anchor, prefix, x11Session());
-            EXPECT_EQ(help.commands, QStringList{"sudo modprobe uinput && sudo udevadm trigger"}) << anchor;
-            EXPECT_TRUE(help.steps.join('\n').contains(
-                "The Corvantis package installed the udev rule (/usr/lib/udev/rules.d/70-corvantis.rules)"))
-                << anchor;
-        }
-    }
-    // A copy installed anywhere else still copies its rule.
-    EXPECT_TRUE(PrivacyHelp::forAnchor("Privacy_ListenEvent", "/usr/local", x11Session())
-                    .commands.join('\n')
-                    .contains("sudo install -m 644 /usr/local/lib/udev/rules.d/70-corvantis.rules"));
 }
 
 TEST_F(SetupPageTest, StartButtonStartsTheTapAndShowsTheEnginesStatus) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -59,6 +60,15 @@ void DeviceReader::stop() {
         [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
         thread_.join();
     }
+    // The desktop gets every key up and every device back first; taking the mirrors down (tens of
+    // milliseconds each under emulation) comes after.
+    keyboard_->releaseAll();
+    for (auto& source : sources_) {
+        if (source->grabbed && !source->gone) {
+            source->device->ungrab();
+            source->grabbed = false;
+        }
+    }
     for (auto& source : sources_)
         drop(*source);
     pruneGone();
@@ -75,18 +85,30 @@ void DeviceReader::stop() {
 void DeviceReader::run() {
     std::vector<pollfd> fds;
     for (;;) {
+        // Whatever the last turn wrote outside a frame (the releases of a stop, a neutral tap) goes out
+        // before the wait.
+        flushOutputs();
         fds.clear();
         fds.push_back({wakeFd_, POLLIN, 0});
         fds.push_back({directory_->watchFd(), POLLIN, 0});
         fds.push_back({keyboard_->feedbackFd(), POLLIN, 0});
         for (const auto& source : sources_)
             fds.push_back({source->device->fd(), POLLIN, 0});
+        // The hook's descriptors go last, after the sources' fixed places.
+        std::array<pollfd, ReaderHook::maxDescriptors> hooked{};
+        const std::size_t hookCount = hook_ ? std::min(hook_->watch(hooked.data()), hooked.size()) : 0;
+        fds.insert(fds.end(), hooked.begin(), hooked.begin() + static_cast<std::ptrdiff_t>(hookCount));
 
         const int ready = ::poll(fds.data(), fds.size(), pollTimeout());
         if (ready < 0 && errno != EINTR)
             return;
         if (fds[0].revents)
             return;
+        if (hookCount > 0) {
+            const pollfd* first = fds.data() + (fds.size() - hookCount);
+            if (std::any_of(first, first + hookCount, [](const pollfd& fd) { return fd.revents != 0; }))
+                hook_->ready(first, hookCount);
+        }
         // Sources may be added below; only the ones polled have revents to look at.
         const std::size_t polled = sources_.size();
         for (std::size_t i = 0; i < polled; ++i) {
@@ -105,6 +127,14 @@ void DeviceReader::run() {
                 tryGrab(*source);
         }
         pruneGone();
+    }
+}
+
+void DeviceReader::flushOutputs() {
+    keyboard_->flush();
+    for (const auto& source : sources_) {
+        if (source->mirror)
+            source->mirror->flush();
     }
 }
 
@@ -249,12 +279,16 @@ void DeviceReader::endFrame(Source& source) {
     // A scan code with no key is one the kernel has no key code for; the desktop's tools show those.
     if (source.pendingScan)
         toMirror(source, EV_MSC, MSC_SCAN, *std::exchange(source.pendingScan, std::nullopt));
+    // A frame goes out whole as soon as it ends, in one write: the read that would find nothing more
+    // comes after it, off the key's way.
     if (source.frameWritten) {
         keyboard_->sync();
+        keyboard_->flush();
         source.frameWritten = false;
     }
     if (source.mirrorFrameWritten) {
         source.mirror->write(EV_SYN, SYN_REPORT, 0);
+        source.mirror->flush();
         source.mirrorFrameWritten = false;
     }
 }

@@ -15,6 +15,7 @@
 #include "KeyboardEvent.h"
 #include "input/DeviceDirectory.h"
 #include "input/KeyTranslator.h"
+#include "input/ReaderHook.h"
 #include "input/VirtualKeyboard.h"
 
 namespace corvantis {
@@ -47,6 +48,9 @@ class DeviceReader {
     bool start();
     // Ends the thread, releases every grab and every key this reader left down on the virtual keyboard.
     void stop();
+
+    // Waited for beside the devices (not owned; must outlive the reader). Before start().
+    void setHook(ReaderHook* hook) { hook_ = hook; }
 
     // Modifier roles of the session's layout, followed from the next event on. Before start().
     void followModifierRoles(std::shared_ptr<const ModifierRoleBoard> board) {
@@ -89,6 +93,7 @@ class DeviceReader {
     void handleKey(Source& source, unsigned code, int value);
     void toMirror(Source& source, unsigned type, unsigned code, int value);
     void endFrame(Source& source);
+    void flushOutputs();
     bool prepareMirror(Source& source);
     void seedMirror(Source& source);
     void announceDropped();
@@ -108,6 +113,7 @@ class DeviceReader {
     std::vector<std::unique_ptr<Source>> sources_;
     // LED state the desktop last set, applied to every keyboard as it is grabbed.
     std::vector<std::pair<unsigned, bool>> leds_;
+    ReaderHook* hook_ = nullptr;
     int wakeFd_ = -1;
     std::thread thread_;
     std::atomic<std::size_t> grabbed_{0};

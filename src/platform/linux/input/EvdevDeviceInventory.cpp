@@ -61,7 +61,7 @@ std::vector<InputDeviceStatus> EvdevDeviceInventory::devices() const {
             status.state = InputDeviceStatus::State::untouched;
             status.detail =
                 opened.kind.leftAlone != DeviceClass::LeftAlone::no ? reason(opened.kind.leftAlone)
-                : busy.contains(status.node)                        ? "held by another program"
+                : busy.contains(status.node)                        ? heldElsewhere
                 : tap_.installed() ? "not grabbed yet (a key is held, or no copy of it could be made)"
                                    : "the tap is stopped";
         }

@@ -20,6 +20,9 @@ class EvdevDeviceInventory : public InputDeviceInventory {
 
     std::vector<InputDeviceStatus> devices() const override;
 
+    // What the list says of a keyboard another program holds (its grab refused as busy).
+    static constexpr const char* heldElsewhere = "held by another program";
+
     // Why a node the tap leaves alone is left alone, as Diagnostics says it.
     static std::string reason(DeviceClass::LeftAlone leftAlone);
 

@@ -32,6 +32,7 @@ bool EvdevTap::install(Handler handler, Settled settled) {
     reader_ =
         std::make_unique<DeviceReader>(directories_(), keyboard_, std::move(handler), std::move(settled));
     reader_->followModifierRoles(modifierRoles_);
+    reader_->setHook(hook_);
     if (reader_->start())
         return true;
     reader_.reset();
@@ -43,7 +44,8 @@ void EvdevTap::remove() {
         return;
     reader_->stop();
     reader_.reset();
-    keyboard_->close();
+    if (!keepKeyboard_)
+        keyboard_->close();
 }
 
 std::size_t EvdevTap::grabbedCount() const {

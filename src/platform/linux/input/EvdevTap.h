@@ -9,6 +9,7 @@
 #include "EventTap.h"
 #include "input/DeviceDirectory.h"
 #include "input/ModifierRoleBoard.h"
+#include "input/ReaderHook.h"
 #include "input/VirtualKeyboard.h"
 #include "input/VirtualKeyboardIdentity.h"
 
@@ -38,6 +39,12 @@ class EvdevTap : public EventTap {
              std::shared_ptr<const ModifierRoleBoard> modifierRoles = nullptr);
     ~EvdevTap() override;
 
+    // Waited for by the reader beside the devices (not owned). Before install().
+    void setReaderHook(ReaderHook* hook) { hook_ = hook; }
+    // remove() leaves the virtual keyboard in place (every key on it released) for the next install();
+    // by default it goes with the tap.
+    void keepKeyboardOpen(bool keep) { keepKeyboard_ = keep; }
+
     // Main thread only. The handler and `settled` run on the reader thread.
     bool install(Handler handler, Settled settled) override;
     // Nothing to do: the reader never stops on its own.
@@ -56,6 +63,8 @@ class EvdevTap : public EventTap {
     std::shared_ptr<VirtualKeyboard> keyboard_;
     DirectoryFactory directories_;
     std::shared_ptr<const ModifierRoleBoard> modifierRoles_;
+    ReaderHook* hook_ = nullptr;
+    bool keepKeyboard_ = false;
     std::unique_ptr<DeviceReader> reader_;
 };
 

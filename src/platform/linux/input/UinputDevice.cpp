@@ -58,13 +58,18 @@ std::unique_ptr<UinputDevice> UinputDevice::create(const DeviceIdentity& identit
     return std::unique_ptr<UinputDevice>(new UinputDevice(fd, device));
 }
 
+UinputDevice::UinputDevice(int fd, libevdev_uinput* device)
+    : fd_(fd), device_(device), batch_(libevdev_uinput_get_fd(device)) {}
+
 UinputDevice::~UinputDevice() {
+    batch_.flush();
     libevdev_uinput_destroy(device_);
     ::close(fd_);
 }
 
+// Gathered until the reader flushes.
 bool UinputDevice::write(unsigned type, unsigned code, int value) {
-    return libevdev_uinput_write_event(device_, type, code, value) == 0;
+    return batch_.add(type, code, value);
 }
 
 bool UinputDevice::readFeedback(input_event& event) {

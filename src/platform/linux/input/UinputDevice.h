@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "input/EventBatch.h"
 #include "input/OutputDevice.h"
 #include "input/VirtualKeyboardIdentity.h"
 
@@ -26,14 +27,16 @@ class UinputDevice : public OutputDevice {
     UinputDevice& operator=(const UinputDevice&) = delete;
 
     bool write(unsigned type, unsigned code, int value) override;
+    bool flush() override { return batch_.flush(); }
     int feedbackFd() const override { return fd_; }
     bool readFeedback(input_event& event) override;
 
   private:
-    UinputDevice(int fd, libevdev_uinput* device) : fd_(fd), device_(device) {}
+    UinputDevice(int fd, libevdev_uinput* device);
 
     int fd_;
     libevdev_uinput* device_;
+    EventBatch batch_;
 };
 
 }  // namespace corvantis

@@ -81,13 +81,18 @@ std::unique_ptr<UinputMirror> UinputMirror::create(const libevdev* source, const
     return std::unique_ptr<UinputMirror>(new UinputMirror(fd, device));
 }
 
+UinputMirror::UinputMirror(int fd, libevdev_uinput* device)
+    : fd_(fd), device_(device), batch_(libevdev_uinput_get_fd(device)) {}
+
 UinputMirror::~UinputMirror() {
+    batch_.flush();
     libevdev_uinput_destroy(device_);
     ::close(fd_);
 }
 
+// Gathered until the reader flushes.
 bool UinputMirror::write(unsigned type, unsigned code, int value) {
-    return libevdev_uinput_write_event(device_, type, code, value) == 0;
+    return batch_.add(type, code, value);
 }
 
 }  // namespace corvantis

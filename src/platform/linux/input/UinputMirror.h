@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "input/EventBatch.h"
 #include "input/OutputDevice.h"
 
 struct libevdev;
@@ -29,15 +30,17 @@ class UinputMirror : public OutputDevice {
     UinputMirror& operator=(const UinputMirror&) = delete;
 
     bool write(unsigned type, unsigned code, int value) override;
+    bool flush() override { return batch_.flush(); }
     // The desktop has nothing to send back: the copy carries no LEDs.
     int feedbackFd() const override { return -1; }
     bool readFeedback(input_event&) override { return false; }
 
   private:
-    UinputMirror(int fd, libevdev_uinput* device) : fd_(fd), device_(device) {}
+    UinputMirror(int fd, libevdev_uinput* device);
 
     int fd_;
     libevdev_uinput* device_;
+    EventBatch batch_;
 };
 
 }  // namespace corvantis

@@ -79,8 +79,12 @@ bool UinputPoster::postKey(std::int64_t keycode, bool down, std::uint64_t flags)
     return postWithModifiers(*evdev, down ? 1 : 0, flags);
 }
 
+// The map is loaded again only after the board's version moved, as the tap's reader does.
 const ModifierRoleMap& UinputPoster::layout() {
-    layout_ = roles_ ? roles_->current() : nullptr;
+    if (roles_ && roles_->version() != layoutVersion_) {
+        layoutVersion_ = roles_->version();
+        layout_ = roles_->current();
+    }
     return layout_ ? *layout_ : ModifierRoleMap::positional();
 }
 
@@ -94,7 +98,6 @@ bool UinputPoster::postMedia(std::int64_t data1) {
 }
 
 bool UinputPoster::postWithModifiers(unsigned evdevCode, int value, std::uint64_t flags) {
-    auto guard = keyboard_->lock();
     if (!keyboard_->open())
         return false;
 

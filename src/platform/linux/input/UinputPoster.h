@@ -37,7 +37,7 @@ class UinputPoster : public EventPoster {
     static constexpr unsigned noKey = ~0u;
 
     bool postWithModifiers(unsigned evdevCode, int value, std::uint64_t flags);
-    // The session's modifier roles, held for the length of one post.
+    // The session's modifier roles, as last published on the board.
     const ModifierRoleMap& layout();
     // Puts the modifiers back as they were before the pending key's press.
     void restorePending();
@@ -48,6 +48,7 @@ class UinputPoster : public EventPoster {
     std::shared_ptr<VirtualKeyboard> keyboard_;
     std::shared_ptr<const ModifierRoleBoard> roles_;
     std::shared_ptr<const ModifierRoleMap> layout_;
+    std::uint64_t layoutVersion_ = 0;
 };
 
 }  // namespace corvantis

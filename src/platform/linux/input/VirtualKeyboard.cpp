@@ -17,25 +17,22 @@ VirtualKeyboard::~VirtualKeyboard() {
 }
 
 bool VirtualKeyboard::open() {
-    auto guard = lock();
     if (!device_)
         device_ = factory_();
     return device_ != nullptr;
 }
 
 bool VirtualKeyboard::isOpen() const {
-    auto guard = lock();
     return device_ != nullptr;
 }
 
 void VirtualKeyboard::close() {
-    auto guard = lock();
     releaseAll();
+    flush();
     device_.reset();
 }
 
 bool VirtualKeyboard::key(unsigned code, int value) {
-    auto guard = lock();
     if (!device_ || code >= KEY_CNT || !device_->write(EV_KEY, code, value))
         return false;
     if (value == 0 || value == 1)
@@ -44,39 +41,40 @@ bool VirtualKeyboard::key(unsigned code, int value) {
 }
 
 bool VirtualKeyboard::sync() {
-    auto guard = lock();
     return device_ && device_->write(EV_SYN, SYN_REPORT, 0);
 }
 
+bool VirtualKeyboard::flush() {
+    return device_ && device_->flush();
+}
+
 bool VirtualKeyboard::isDown(unsigned code) const {
-    auto guard = lock();
     return code < KEY_CNT && down_.test(code);
 }
 
 bool VirtualKeyboard::tapNeutralKey() {
-    auto guard = lock();
     return key(neutralKey, 1) && sync() && key(neutralKey, 0) && sync();
 }
 
 void VirtualKeyboard::releaseAll() {
-    auto guard = lock();
-    if (down_.none())
+    if (down_.none()) {
+        flush();
         return;
+    }
     for (unsigned code = 0; code < KEY_CNT; ++code) {
         if (down_.test(code) && device_)
             device_->write(EV_KEY, code, 0);
     }
     down_.reset();
     sync();
+    flush();
 }
 
 int VirtualKeyboard::feedbackFd() const {
-    auto guard = lock();
     return device_ ? device_->feedbackFd() : -1;
 }
 
 bool VirtualKeyboard::readFeedback(input_event& event) {
-    auto guard = lock();
     return device_ && device_->readFeedback(event);
 }
 

@@ -5,7 +5,6 @@
 #include <bitset>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "input/OutputDevice.h"
 
@@ -13,8 +12,8 @@ namespace corvantis {
 
 // The one virtual keyboard that the tap (keys that pass) and the poster (shortcuts, media keys) write
 // to. It remembers which keys are down on it, so that closing it, or a tap that stops, never leaves a
-// key held on the desktop. Thread-safe: the tap's reader and the main thread share it; lock() keeps a
-// multi-event sequence together.
+// key held on the desktop. One thread at a time: the tap's reader while it runs (which types the
+// shortcuts too), else the thread that starts and stops the tap. So nothing on the key path locks.
 class VirtualKeyboard {
   public:
     using Factory = std::function<std::unique_ptr<OutputDevice>()>;
@@ -44,6 +43,8 @@ class VirtualKeyboard {
     bool key(unsigned code, int value);
     // Ends a frame (SYN_REPORT).
     bool sync();
+    // Sends what was written since the last flush.
+    bool flush();
     bool isDown(unsigned code) const;
     // A press and release of neutralKey, each in a frame of its own.
     bool tapNeutralKey();
@@ -53,13 +54,10 @@ class VirtualKeyboard {
     int feedbackFd() const;
     bool readFeedback(input_event& event);
 
-    std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(mutex_); }
-
   private:
     Factory factory_;
     std::unique_ptr<OutputDevice> device_;
     std::bitset<KEY_CNT> down_;
-    mutable std::recursive_mutex mutex_;
 };
 
 }  // namespace corvantis
