@@ -249,21 +249,25 @@ void SessionKeyboardLayout::startReading() {
         return;
     }
     readingGeneration_ = ++generation_;
-    reading_ = std::async(std::launch::async, [this, options = options_, note = gnomeNote_] {
-        Reading reading = readSource(options, tools_, note);
-        QMetaObject::invokeMethod(this, &SessionKeyboardLayout::readingDone, Qt::QueuedConnection);
-        return reading;
-    });
+    reading_ = std::async(std::launch::async,
+                          [this, options = options_, note = gnomeNote_, started = readingGeneration_] {
+                              Reading reading = readSource(options, tools_, note);
+                              QMetaObject::invokeMethod(
+                                  this, [this, started] { readingDone(started); }, Qt::QueuedConnection);
+                              return reading;
+                          });
 }
 
-void SessionKeyboardLayout::readingDone() {
-    takeReading(false);
+// The worker says so just before it returns, so its future may not be ready yet when this runs:
+// waiting for that reading costs only its return. A reading that report() took already, or one
+// started after it, is not this one.
+void SessionKeyboardLayout::readingDone(unsigned started) {
+    if (reading_.valid() && started == readingGeneration_)
+        takeReading();
 }
 
-void SessionKeyboardLayout::takeReading(bool waitForIt) {
+void SessionKeyboardLayout::takeReading() {
     if (!reading_.valid())
-        return;
-    if (!waitForIt && reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;
     const Reading reading = reading_.get();
     if (readingGeneration_ == generation_)
@@ -292,7 +296,7 @@ void SessionKeyboardLayout::apply(const std::string& source, const XkbNames& nam
 
 void SessionKeyboardLayout::settle() {
     while (reading_.valid())
-        takeReading(true);
+        takeReading();
     if (compile_.valid())
         report_ = compile_.get();
 }

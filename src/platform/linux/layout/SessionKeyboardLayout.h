@@ -66,9 +66,10 @@ class SessionKeyboardLayout : public QObject, public ModifierLayout {
     void watchFiles();
     void watchGnome();
     void startReading();
-    void readingDone();
-    // Takes a reading that has come in, starting the next one if the layout changed meanwhile.
-    void takeReading(bool waitForIt);
+    void readingDone(unsigned started);
+    // Takes the reading under way, waiting for it, and starts the next one if the layout changed
+    // meanwhile.
+    void takeReading();
     void apply(const std::string& source, const XkbNames& names);
     // Takes the results of the reading and the compile under way, waiting for them if need be.
     void settle();
