@@ -393,8 +393,6 @@ void DeviceReader::pruneGone() {
 }
 
 void DeviceReader::updateGrabbedCount() {
-    grabbed_ = static_cast<std::size_t>(
-        std::count_if(sources_.begin(), sources_.end(), [](const auto& source) { return source->grabbed; }));
     std::map<std::string, NodeState> nodes;
     for (const auto& source : sources_) {
         if (!source->gone)
@@ -402,8 +400,13 @@ void DeviceReader::updateGrabbedCount() {
                                             : source->busy  ? NodeState::busy
                                                             : NodeState::waiting;
     }
-    std::lock_guard guard(nodesMutex_);
-    nodes_ = std::move(nodes);
+    {
+        std::lock_guard guard(nodesMutex_);
+        nodes_ = std::move(nodes);
+    }
+    // The count last: whoever sees it change finds the nodes of that moment too.
+    grabbed_ = static_cast<std::size_t>(
+        std::count_if(sources_.begin(), sources_.end(), [](const auto& source) { return source->grabbed; }));
 }
 
 std::map<std::string, DeviceReader::NodeState> DeviceReader::nodes() const {
