@@ -124,16 +124,17 @@ click_at() {
     send button up
     sleep 1
 }
-# The portal asks the user: for the whole screen whether to allow it, for an area in a dialog of its
-# own and then whether to share the picture. Answered as a user would, once the dialog has taken the
-# keyboard from the client; the places are those of GNOME 43 on this screen.
+# The portal asks the user: for the whole screen whether to allow it (Deny has the focus), for an area
+# in a dialog of its own and then whether to share the picture. Answered as a user would, once the
+# dialog has taken the keyboard from the client; the places are those of GNOME 43 on this screen.
 answer_screenshot_portal() {
     local before
     before=$(keyboard_leaves)
     until_true 120 reads -gt "$before" keyboard_leaves || return 0
     sleep 3
     if [[ $1 == screenshotFull ]]; then
-        allow_screenshots
+        send tap TAB
+        send tap ENTER
         return
     fi
     click_at 205 300 # "Select area to grab"
@@ -145,19 +146,6 @@ answer_screenshot_portal() {
     send button up
     sleep 5
     click_at 603 138 # "Share"
-}
-
-# "Allow", pressed while the question keeps the keyboard from the client and until the picture comes.
-# The question may come long after the first thing that took the keyboard (a notice's banner, the
-# program's window), and keys typed before it is up are lost, so it is clicked, not typed to, and again
-# while it is there; a click with no question up lands in the client's own window.
-allow_screenshots() {
-    local tries
-    for tries in 1 2 3 4 5 6 7 8 9 10 11 12; do
-        clipboard_has_png && return
-        client_has_keyboard || click_at 522 397
-        sleep 4
-    done
 }
 
 # The source in use, as GNOME reports it: first in its list of recent ones, which is empty before the
