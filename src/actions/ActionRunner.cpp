@@ -29,10 +29,10 @@ constexpr std::int64_t mediaPrevious = 18;
 
 const QString captureToolName = QStringLiteral("corvantis-capture");
 
-// A capture may wait for the user, who may take a while: an area selection always does, and a full
-// capture through the desktop's portal does the first time, while the desktop asks whether to allow
-// it. A tool that hangs must still not block screenshots for good.
-constexpr auto captureLimit = std::chrono::minutes(5);
+// An area selection waits for the user, who may take a while, but a selector that hangs must not
+// block screenshots for good; a full capture has no reason to take long.
+constexpr auto areaCaptureLimit = std::chrono::minutes(5);
+constexpr auto fullCaptureLimit = std::chrono::minutes(1);
 // Between asking the tool to end (it takes its helpers with it) and killing it.
 constexpr auto captureKillGrace = std::chrono::seconds(5);
 // The capture tool's exit status when the user cancelled; its failures end with a line that says why.
@@ -317,8 +317,8 @@ void ActionRunner::screenshot(bool area) {
     }
     const std::vector<std::string> arguments =
         area ? std::vector<std::string>{"-i", "-c", "-x"} : std::vector<std::string>{"-c", "-x"};
-    const std::chrono::milliseconds limit =
-        captureLimitOverride_.value_or(std::chrono::milliseconds(captureLimit));
+    const std::chrono::milliseconds limit = captureLimitOverride_.value_or(
+        area ? std::chrono::milliseconds(areaCaptureLimit) : std::chrono::milliseconds(fullCaptureLimit));
     capture_ = std::thread([this, tool = program.toStdString(), arguments, limit] {
         ToolRequest request;
         request.program = tool;

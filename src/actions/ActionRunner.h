@@ -85,7 +85,8 @@ class ActionRunner : public QObject {
     static std::optional<QString> captureTool();
     // Uses the tool at `path` instead of the installed one.
     void setCaptureToolPath(std::optional<QString> path);
-    // Ends a capture that runs longer than `limit` instead of the usual bound of 5 minutes (tests).
+    // Ends a capture that runs longer than `limit` instead of the usual bounds (5 minutes for an area,
+    // 1 minute for the full screen) (tests).
     void setCaptureLimit(std::optional<std::chrono::milliseconds> limit);
 
     // Replaces the clock of the repeat guard (tests).

@@ -130,17 +130,6 @@ click_at() {
 answer_screenshot_portal() {
     local before
     before=$(keyboard_leaves)
-    if [[ $1 == screenshotFull ]] && u python3 "$here/accessible.py" --app gnome-shell present 2>/dev/null; then
-        # The question can come long after the first thing that takes the keyboard (a notice's banner),
-        # and keys typed before it is up are lost: it is waited for as a screen reader reads it.
-        if until_true 120 screenshot_question_up; then
-            echo "DESKTOP NOTE gnome: GNOME Shell asks whether to allow screenshots"
-            sleep 2
-            send tap TAB
-            send tap ENTER
-        fi
-        return
-    fi
     until_true 120 reads -gt "$before" keyboard_leaves || return 0
     sleep 3
     if [[ $1 == screenshotFull ]]; then
@@ -157,11 +146,6 @@ answer_screenshot_portal() {
     send button up
     sleep 5
     click_at 603 138 # "Share"
-}
-
-screenshot_question_up() {
-    u python3 "$here/accessible.py" --app gnome-shell texts 2>/dev/null |
-        grep -qF 'Allow Applications to Take Screenshots?'
 }
 
 # The source in use, as GNOME reports it: first in its list of recent ones, which is empty before the
