@@ -73,14 +73,17 @@ QString statusOf(RemoteRouter::State state) {
                 "The input service serves only the user of the active session on this seat.");
         case RemoteRouter::State::refusedAnotherClient:
             return QStringLiteral(
-                "Another Corvantis of yours is connected to the input service. Quit it, then Retry.");
+                "Another Corvantis of yours is connected to the input service. Quit it, then press "
+                "\"권한 다시 확인 · 매핑 시작\".");
         case RemoteRouter::State::refusedVersion:
             return QStringLiteral("The input service is of another version. Install matching versions.");
         case RemoteRouter::State::refusedNoSeat:
             return QStringLiteral(
                 "The input service cannot tell who is at this seat: no login manager answers.");
         case RemoteRouter::State::lost:
-            return QStringLiteral("The input service went away. Retry if it does not come back.");
+            return QStringLiteral(
+                "The input service went away. If it does not come back, press "
+                "\"권한 다시 확인 · 매핑 시작\".");
     }
     return statusTapUnavailable();
 }
