@@ -214,6 +214,26 @@ focus_explain() {
     [[ $session != gnome ]] || gnome_state
 }
 
+# focus_round CELL HOW: A given the focus, then B, by focus_by_test or by focus_by_keyboard (back to
+# the window before, then on to the next), and F2 must run each one's rule there; a figure for each.
+focus_round() {
+    local cell=$1 how=$2 works=works letter direction
+    focus_why=
+    for letter in a b; do
+        direction=$([[ $letter == a ]] && echo prev || echo next)
+        if ! "focus_${how/-/_}" "$letter" "$direction" || ! focus_f2_runs_rule_of "$letter"; then
+            works=fails
+        fi
+        focus_figure "$letter" "$how"
+    done
+    if [[ $works == works ]]; then
+        cell "$cell" works
+    else
+        fails "$cell" "$focus_why" keys
+        focus_explain
+    fi
+}
+
 check_focus_rules() {
     check_focus_setup
     if ! start_focus_clients; then
@@ -222,37 +242,10 @@ check_focus_rules() {
         stop_focus_clients
         return
     fi
-    local by_test=works by_keyboard=works focus_why=
+    local focus_why=
     # By the test: A, then B (which opened last and has the focus), each the desktop's own way.
-    if ! focus_by_test a || ! focus_f2_runs_rule_of a; then
-        by_test=fails
-    fi
-    focus_figure a by-test
-    if ! focus_by_test b || ! focus_f2_runs_rule_of b; then
-        by_test=fails
-    fi
-    focus_figure b by-test
-    if [[ $by_test == works ]]; then
-        cell focusRule works
-    else
-        fails focusRule "$focus_why" keys
-        focus_explain
-    fi
+    focus_round focusRule by-test
     # By the keyboard: back to A, which had the focus before, and to B again.
-    focus_why=
-    if ! focus_by_keyboard a prev || ! focus_f2_runs_rule_of a; then
-        by_keyboard=fails
-    fi
-    focus_figure a by-keyboard
-    if ! focus_by_keyboard b next || ! focus_f2_runs_rule_of b; then
-        by_keyboard=fails
-    fi
-    focus_figure b by-keyboard
-    if [[ $by_keyboard == works ]]; then
-        cell focusKeyboard works
-    else
-        fails focusKeyboard "$focus_why" keys
-        focus_explain
-    fi
+    focus_round focusKeyboard by-keyboard
     stop_focus_clients
 }

@@ -11,6 +11,7 @@
 set -u
 # dpkg wants ldconfig and start-stop-daemon on the PATH.
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+source "$(cd "$(dirname "$0")" && pwd)/overlay-root.sh"
 deb=$1
 version=$2
 scratch=/run/package-test
@@ -38,20 +39,11 @@ finish() {
 
 # --- A writable root ---------------------------------------------------------------------------------
 
-mkdir -p "$scratch/upper" "$scratch/work" "$root"
-if ! mount -t overlay overlay -o "lowerdir=/,upperdir=$scratch/upper,workdir=$scratch/work" "$root"; then
+if ! overlay_root "$root" "$scratch"; then
     echo "FAIL overlay over the shared root"
     failures=1
     finish
 fi
-for fs in proc sys dev; do
-    mount --bind "/$fs" "$root/$fs"
-done
-mount -t tmpfs tmpfs "$root/run"
-mount -t tmpfs tmpfs "$root/tmp"
-in_root() { chroot "$root" "$@"; }
-# man-db's trigger would re-index every manual page over the slow share; the package test needs none.
-rm -f "$root/var/lib/man-db/auto-update"
 
 # --- What the rule does, asked of udev's rule engine for the guest's own devices --------------------
 

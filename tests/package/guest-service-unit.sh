@@ -18,15 +18,8 @@ fail() {
     exit 0
 }
 
-mkdir -p "$rw/upper" "$rw/work" "$sysroot"
-mount -t overlay overlay -o "lowerdir=/,upperdir=$rw/upper,workdir=$rw/work" "$sysroot" || fail "no overlay"
-for fs in proc sys dev; do
-    mount --bind "/$fs" "$sysroot/$fs"
-done
-mount -t tmpfs tmpfs "$sysroot/run"
-mount -t tmpfs tmpfs "$sysroot/tmp"
-in_root() { chroot "$sysroot" "$@"; }
-rm -f "$sysroot/var/lib/man-db/auto-update"
+source "$here/overlay-root.sh"
+overlay_root "$sysroot" "$rw" || fail "no overlay"
 
 cp "$deb" "$sysroot/tmp/corvantis.deb"
 in_root env DEBIAN_FRONTEND=noninteractive dpkg -i /tmp/corvantis.deb >/dev/null || fail "dpkg -i"
